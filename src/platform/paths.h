@@ -1,0 +1,21 @@
+#pragma once
+// Paths as the game writes them ("...\Data\Music\TYIntro.mus"): backslashes for separators
+// and names that match without regard to case. These map them onto the Linux file system.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The folder that holds the running executable, without a trailing separator.
+std::string programFolder();
+
+// The native path of an existing file or folder named by `path`, each component matched
+// without regard to ASCII case; nothing when some component does not exist.
+std::optional<std::string> resolvePath(std::string_view path);
+
+// Like resolvePath, but components that do not exist yet are kept as written, so the
+// result can name a file or folder about to be created.
+std::string mapPath(std::string_view path);
+
+}  // namespace platform
