@@ -1,0 +1,65 @@
+#include "forms/text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace forms {
+
+double lenientParse(std::string_view text) {
+  std::size_t i = 0, n = text.size();
+  while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+  std::string num;
+  if (i < n && (text[i] == '+' || text[i] == '-')) num += text[i++];
+  bool digits = false;
+  while (i < n && text[i] >= '0' && text[i] <= '9') { num += text[i++]; digits = true; }
+  if (i < n && text[i] == '.') {
+    num += text[i++];
+    while (i < n && text[i] >= '0' && text[i] <= '9') { num += text[i++]; digits = true; }
+  }
+  if (!digits) return 0.0;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    std::string exp = "e";
+    if (j < n && (text[j] == '+' || text[j] == '-')) exp += text[j++];
+    bool expDigits = false;
+    while (j < n && text[j] >= '0' && text[j] <= '9') { exp += text[j++]; expDigits = true; }
+    if (expDigits) num += exp;
+  }
+  double v = std::strtod(num.c_str(), nullptr);
+  return std::isfinite(v) ? v : 0.0;
+}
+
+std::string numberText(double value) {
+  if (value == 0) return "0";  // also turns -0 into "0"
+  if (std::nearbyint(value) == value && std::fabs(value) < 1e15) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", value);
+    return buf;
+  }
+  char buf[40];
+  for (int prec = 1; prec <= 17; ++prec) {  // the shortest text that reads back exactly
+    std::snprintf(buf, sizeof buf, "%.*g", prec, value);
+    if (std::strtod(buf, nullptr) == value) break;
+  }
+  return buf;
+}
+
+std::string format00(double value) {
+  double r = std::nearbyint(value);  // the default rounding mode rounds half to even
+  bool negative = r < 0;
+  std::string digits = numberText(std::fabs(r));
+  if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+  return negative ? "-" + digits : digits;
+}
+
+bool toInt16(double value, std::int16_t* out) {
+  double r = std::nearbyint(value);
+  if (!(r >= std::numeric_limits<std::int16_t>::min() && r <= std::numeric_limits<std::int16_t>::max()))
+    return false;
+  *out = static_cast<std::int16_t>(r);
+  return true;
+}
+
+}  // namespace forms

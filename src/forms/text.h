@@ -1,0 +1,24 @@
+#pragma once
+// Number text as the forms show and store it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace forms {
+
+// Reads the number at the start of `text`: leading blanks, a sign, digits, a fraction and
+// an exponent, stopping at the first other character. No number reads as 0
+// ("12abc" is 12, "abc" and "" are 0, "90.5" is 90.5).
+double lenientParse(std::string_view text);
+
+// Plain decimal text of a number: "1", "-3", "90.5", never "1.0".
+std::string numberText(double value);
+
+// At least two digits, a minus sign in front of a negative: 5 -> "05", -1 -> "-01",
+// 600 -> "600". Rounds half to even first.
+std::string format00(double value);
+
+// Conversion to a 16-bit integer rounding half to even; false when out of range.
+bool toInt16(double value, std::int16_t* out);
+
+}  // namespace forms
