@@ -1,0 +1,41 @@
+#include "forms/clock.h"
+
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+
+namespace forms {
+
+std::int64_t SystemClock::nowMs() const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string SystemClock::timeOfDay() const {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return timeOfDayText(tm.tm_hour * 3600L + tm.tm_min * 60L + tm.tm_sec);
+}
+
+std::string VirtualClock::timeOfDay() const { return timeOfDayText(startOfDay_ + long(now_ / 1000)); }
+
+std::string timeOfDayText(long s) {
+  s %= 86400;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", s / 3600, (s / 60) % 60, s % 60);
+  return buf;
+}
+
+std::uint64_t Random::step() {  // splitmix64
+  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+void Random::mix(std::uint64_t entropy) { state_ ^= entropy * 0xD6E8FEB86659FD93ull; step(); }
+
+float Random::next() { return float(step() >> 40) * (1.0f / 16777216.0f); }
+
+}  // namespace forms

@@ -1,0 +1,50 @@
+#pragma once
+// Time and chance behind one injectable clock, so tests run on virtual time.
+#include <cstdint>
+#include <string>
+
+namespace forms {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual std::int64_t nowMs() const = 0;      // monotonic milliseconds
+  virtual std::string timeOfDay() const = 0;   // "hh:mm:ss"
+};
+
+class SystemClock final : public Clock {
+ public:
+  std::int64_t nowMs() const override;
+  std::string timeOfDay() const override;
+};
+
+// Time that moves only when a test advances it. The time of day starts at `startOfDay`
+// seconds after midnight and follows the monotonic time.
+class VirtualClock final : public Clock {
+ public:
+  explicit VirtualClock(int startOfDay = 10 * 3600) : startOfDay_(startOfDay) {}
+  std::int64_t nowMs() const override { return now_; }
+  std::string timeOfDay() const override;
+  void set(std::int64_t ms) { now_ = ms; }
+
+ private:
+  std::int64_t now_ = 0;
+  int startOfDay_;
+};
+
+std::string timeOfDayText(long secondsAfterMidnight);
+
+// A small generator whose state a reseed mixes into rather than replaces, so that two
+// reseeds with the same clock reading still give different draws.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed = 0x9E3779B97F4A7C15ull) : state_(seed) {}
+  void mix(std::uint64_t entropy);
+  float next();  // uniform in [0, 1)
+
+ private:
+  std::uint64_t step();
+  std::uint64_t state_;
+};
+
+}  // namespace forms

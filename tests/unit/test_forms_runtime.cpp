@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "forms/headless.h"
+
+using namespace forms;
+
+namespace {
+
+// A small window with overlapping controls, a ticker and a counter kept beside them.
+class Probe : public Form {
+ public:
+  explicit Probe(Runtime& rt) : Form(rt, "Probe") {
+    setClientSize(3000, 3000);
+    Top.place(0, 0, 1500, 1500);
+    Under.place(1485, 0, 1500, 1500);
+    Tick.every(200);
+    Top.onClick = [this] { trace += "T"; };
+    Under.onClick = [this] { trace += "U"; };
+    Text.onChange = [this] { trace += "c"; };
+    Tick.onTimer = [this] { ++ticks; Text.setCaption(runtime().clock().timeOfDay()); };
+  }
+  void Form_Load() override { trace += "L"; }
+
+  Timer Tick{*this, "Tick"};
+  Image Top{*this, "Top"};
+  Image Under{*this, "Under"};
+  Label Text{*this, "Text"};
+  std::string trace;
+  int ticks = 0;
+};
+
+class Dialog : public Form {
+ public:
+  explicit Dialog(Runtime& rt) : Form(rt, "Dialog") {
+    setClientSize(1500, 1500);
+    Close.place(0, 0, 600, 300);
+    Close.onClick = [this] { Unload(); };
+  }
+  Label Close{*this, "Close"};
+};
+
+}  // namespace
+
+TEST(FormsRuntime, AWindowIsLoadedAtFirstReferenceAndFreshAfterUnload) {
+  Harness h;
+  Probe& p = h.load<Probe>();
+  EXPECT_EQ(p.trace, "L");
+  p.trace += "x";
+  EXPECT_EQ(&h.load<Probe>(), &p);  // the single instance
+  {
+    Runtime::Dispatch d(h.rt());
+    p.Unload();
+    EXPECT_EQ(p.trace, "Lx");  // still valid inside the handler that unloaded it
+  }
+  EXPECT_FALSE(h.rt().isLoaded<Probe>());
+  EXPECT_EQ(h.load<Probe>().trace, "L");
+}
+
+TEST(FormsRuntime, ClicksFollowTheStackingOrderAndSkipDisabledControls) {
+  Harness h;
+  Probe& p = h.load<Probe>();
+  p.Show();
+  h.clickAt(p, 1490, 10);  // on the overlap strip: the control declared first is on top
+  h.clickAt(p, 2000, 10);
+  EXPECT_EQ(p.trace, "LTU");
+  p.Top.setEnabled(false);
+  h.clickAt(p, 1490, 10);  // a disabled control takes the click and drops it
+  h.clickAt(p, 100, 100);
+  p.Top.setEnabled(true);
+  p.setEnabled(false);
+  h.clickAt(p, 100, 100);  // nothing of a disabled window takes input
+  EXPECT_EQ(p.trace, "LTU");
+  p.setEnabled(true);
+  p.Top.setVisible(false);
+  h.clickAt(p, 1490, 10);  // a hidden control lets the one beneath take it
+  EXPECT_EQ(p.trace, "LTUU");
+}
+
+TEST(FormsRuntime, ALabelRaisesChangeOnlyWhenItsTextDiffers) {
+  Harness h;
+  Probe& p = h.load<Probe>();
+  p.Text.setCaption("a");
+  p.Text.setCaption("a");
+  p.Text.setCaption("b");
+  EXPECT_EQ(p.trace, "Lcc");
+}
+
+TEST(FormsRuntime, TimersRunOnVirtualTimeWithoutBurstsAndStopWithTheirWindow) {
+  Harness h;
+  Probe& p = h.load<Probe>();
+  h.advance(199);
+  EXPECT_EQ(p.ticks, 0);
+  h.advance(1);
+  EXPECT_EQ(p.ticks, 1);
+  h.advance(1000);
+  EXPECT_EQ(p.ticks, 6);
+  EXPECT_EQ(p.trace, "Lcc");  // the first tick, then once when the second turned
+  // A clock reading far past several deadlines fires the timer once.
+  h.clock().set(h.clock().nowMs() + 5000);
+  h.rt().runDueTimers();
+  EXPECT_EQ(p.ticks, 7);
+  p.Tick.setInterval(1);  // shorter than the runtime's granularity
+  h.advance(1000);
+  EXPECT_EQ(p.ticks, 7 + 1000 / Runtime::kTimerGranularityMs);
+  p.Tick.setInterval(0);
+  h.advance(1000);
+  EXPECT_EQ(p.ticks, 7 + 1000 / Runtime::kTimerGranularityMs);
+  p.Tick.setInterval(200);
+  h.load<Probe>().Unload();
+  EXPECT_EQ(h.rt().nextDeadline(), -1);
+}
+
+TEST(FormsRuntime, AModalWindowBlocksOthersAndTimersGoOn) {
+  Harness h;
+  Probe& p = h.load<Probe>();
+  p.Show();
+  int ticksDuringModal = -1;
+  h.whenModal([&](Form& f) {
+    auto& d = static_cast<Dialog&>(f);
+    h.clickAt(p, 100, 100);  // the window beneath takes no input
+    h.advance(1000);
+    ticksDuringModal = p.ticks;
+    h.click(d.Close);
+  });
+  h.load<Dialog>().ShowModal();
+  EXPECT_EQ(p.trace.find('T'), std::string::npos);
+  EXPECT_EQ(ticksDuringModal, 5);
+  EXPECT_FALSE(h.rt().isLoaded<Dialog>());
+  EXPECT_EQ(h.host().modals, std::vector<std::string>{"Dialog"});
+}
+
+TEST(FormsRuntime, EndUnloadsEveryWindowAndQuits) {
+  Harness h;
+  h.load<Probe>();
+  h.load<Dialog>();
+  h.rt().end(0);
+  EXPECT_EQ(h.host().quitCode, 0);
+  EXPECT_TRUE(h.rt().loadedForms().empty());
+  EXPECT_EQ(Runtime::liveForms(), 0);
+}
+
+TEST(RandomSource, DrawsSpreadEvenWhenReseededWithTheSameReading) {
+  Random r;
+  int seen[4] = {};
+  for (int i = 0; i < 400; ++i) {
+    r.mix(12345);  // a frozen clock
+    float x = r.next();
+    ASSERT_GE(x, 0.0f);
+    ASSERT_LT(x, 1.0f);
+    ++seen[int(x * 4)];
+  }
+  for (int q : seen) EXPECT_GT(q, 50);
+}
