@@ -111,6 +111,8 @@ std::optional<std::string> resolvePath(std::string_view path) {
   return out;
 }
 
+std::string shortPathName(std::string_view path) { return resolvePath(path).value_or(""); }
+
 std::string mapPath(std::string_view path) {
   bool complete = false;
   return walk(path, true, &complete);

@@ -1,0 +1,43 @@
+#pragma once
+// Services for game tests: the real data files of the built program folder, a command
+// recorder for the music channel, and a recorder for opened web addresses.
+#include <string>
+#include <vector>
+
+#include "forms/headless.h"
+#include "platform/pictures.h"
+
+namespace fakes {
+
+class CommandLog : public forms::MciChannel {
+ public:
+  long sendString(const std::string& command) override {
+    commands.push_back(command);
+    return 0;
+  }
+  std::vector<std::string> commands;
+};
+
+class OpenedUrls : public forms::UrlOpener {
+ public:
+  void open(const std::string& url) override { urls.push_back(url); }
+  std::vector<std::string> urls;
+};
+
+// A harness over the built program folder (TP_PROGRAM_DIR) with recorders.
+struct GameServices {
+  platform::FilePictureSource pictures;
+  CommandLog mci;
+  OpenedUrls opener;
+  forms::Services services(const std::string& folder = TP_PROGRAM_DIR) {
+    forms::Services s;
+    s.programFolder = folder;
+    s.pictures = &pictures;
+    s.art = &pictures;
+    s.mci = &mci;
+    s.opener = &opener;
+    return s;
+  }
+};
+
+}  // namespace fakes
