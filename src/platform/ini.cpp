@@ -232,6 +232,11 @@ std::optional<std::string> setValue(std::string_view text, std::string_view sect
   std::vector<Line> lines = splitLines(body);
   std::string eol = !lines.empty() && lines[0].eol == "\r\n" ? "\r\n" : "\n";
   std::string newLine = std::string(key) + "=" + encodeValue(value);
+  // A file may end in a line with no break, or with a lone CR; complete it before adding.
+  auto endLine = [&](std::string_view lineEol) {
+    if (lineEol.empty()) out += eol;
+    else if (lineEol.back() == '\r') out += '\n';
+  };
 
   constexpr std::size_t none = std::size_t(-1);
   std::size_t header = none, keyLine = none, lastContent = none;
@@ -262,12 +267,12 @@ std::optional<std::string> setValue(std::string_view text, std::string_view sect
     append(keyLine + 1, lines.size());
   } else if (header != none) {
     append(0, lastContent + 1);
-    if (lines[lastContent].eol.empty()) out += eol;
+    endLine(lines[lastContent].eol);
     out += newLine + eol;
     append(lastContent + 1, lines.size());
   } else {
     out += body;
-    if (!body.empty() && body.back() != '\n') out += eol;
+    if (!lines.empty()) endLine(lines.back().eol);
     if (!lines.empty() && !trim(lines.back().content).empty()) out += eol;
     out += "[" + std::string(section) + "]" + eol + newLine + eol;
   }

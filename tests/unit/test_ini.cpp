@@ -250,6 +250,19 @@ TEST_F(IniFile, AWriteKeepsEveryOtherLineAndPlacesNewOnesSensibly) {
   EXPECT_EQ(read("Other", "x"), "keep  ");
 }
 
+TEST_F(IniFile, AFileThatEndsWithoutALineBreakIsCompletedNotJoined) {
+  for (std::string ending : {"", "\r"}) {
+    put(file(), "[EA]\r\nCLI1=1" + ending);
+    ASSERT_TRUE(writeProfileString("EA", "TIE1", "2", gamePath()));
+    EXPECT_EQ(slurp(file()), "[EA]\r\nCLI1=1" + ending + (ending.empty() ? "\r\n" : "\n") +
+                                 "TIE1=2\r\n");
+    put(file(), "[EA]\nCLI1=1" + ending);
+    ASSERT_TRUE(writeProfileString("HA", "TIE1", "3", gamePath()));
+    EXPECT_EQ(read("EA", "CLI1"), "1");
+    EXPECT_EQ(read("HA", "TIE1"), "3");
+  }
+}
+
 TEST_F(IniFile, NamesThatCannotBeWrittenAreRefused) {
   put(file(), "[EA]\nCLI1=5\n");
   for (auto [section, key] : std::vector<std::pair<std::string, std::string>>{
