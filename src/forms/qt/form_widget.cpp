@@ -1,0 +1,286 @@
+#include "forms/qt/form_widget.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QWindow>
+#include <cmath>
+
+#include "forms/qt/qt_host.h"
+#include "forms/runtime.h"
+#include "platform/paths.h"
+
+namespace forms::qt {
+namespace {
+
+QColor toQColor(Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+// Fonts the windows name that Linux lacks map to close installed ones.
+QFont toQFont(const Font& f) {
+  QString family = QString::fromStdString(f.name);
+  if (family.compare("MS Sans Serif", Qt::CaseInsensitive) == 0) family = "DejaVu Sans";
+  else if (family.compare("Verdana", Qt::CaseInsensitive) == 0) family = "DejaVu Sans";
+  QFont q(family);
+  q.setPixelSize(std::max(1, int(std::lround(f.size * 96.0 / 72.0))));
+  q.setBold(f.bold);
+  q.setItalic(f.italic);
+  q.setUnderline(f.underline);
+  return q;
+}
+
+int buttonState(Qt::MouseButtons b) {
+  int s = 0;
+  if (b & Qt::LeftButton) s |= kLeftButton;
+  if (b & Qt::RightButton) s |= kRightButton;
+  if (b & Qt::MiddleButton) s |= kMiddleButton;
+  return s;
+}
+
+int buttonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return kLeftButton;
+    case Qt::RightButton: return kRightButton;
+    case Qt::MiddleButton: return kMiddleButton;
+    default: return 0;
+  }
+}
+
+int shiftState(Qt::KeyboardModifiers m) {
+  return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
+}
+
+}  // namespace
+
+FormWidget::FormWidget(QtHost& host, Form& form) : QWidget(nullptr), host_(host), form_(&form) {
+  Qt::WindowFlags flags = Qt::FramelessWindowHint;
+  flags |= form.showInTaskbar ? Qt::Window : Qt::Tool;
+  setWindowFlags(flags);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setWindowTitle(QString::fromStdString(form.caption()));
+  if (!form.icons.empty()) {
+    QIcon icon;
+    for (const Picture& p : form.icons) icon.addPixmap(host_.pixmap(p));
+    setWindowIcon(icon);
+  }
+  setFixedSize(int(std::lround(form.width() / kTwipsPerPixel)), int(std::lround(form.height() / kTwipsPerPixel)));
+  applyOutline();
+  syncChildren();
+}
+
+void FormWidget::detach() {
+  form_ = nullptr;
+  edits_.clear();
+  browsers_.clear();
+  hide();
+  deleteLater();
+}
+
+QRect FormWidget::toPixels(const TwipRect& r) {
+  int x = int(std::floor(r.left / kTwipsPerPixel)), y = int(std::floor(r.top / kTwipsPerPixel));
+  int right = int(std::ceil((r.left + r.width) / kTwipsPerPixel));
+  int bottom = int(std::ceil((r.top + r.height) / kTwipsPerPixel));
+  return QRect(x, y, std::max(0, right - x), std::max(0, bottom - y));
+}
+
+void FormWidget::applyOutline() {
+  if (!form_) return;
+  if (!form_->outline()) {
+    clearMask();
+    return;
+  }
+  QRegion region;
+  QList<QRect> rects;
+  rects.reserve(qsizetype(form_->outline()->size()));
+  for (const PixelRect& r : *form_->outline()) rects.push_back(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  region.setRects(rects.constData(), int(rects.size()));
+  // An empty outline would make the window vanish: keep the whole rectangle instead.
+  if (region.isEmpty()) clearMask(); else setMask(region);
+}
+
+void FormWidget::paintEvent(QPaintEvent* e) {
+  QPainter p(this);
+  p.setClipRegion(e->region());
+  p.fillRect(e->rect(), QColor(0xD4, 0xD0, 0xC8));
+  if (!form_) return;
+  if (form_->picture()) p.drawPixmap(0, 0, host_.pixmap(form_->picture()));
+  const auto& controls = form_->controls();
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it) {  // bottom first
+    Control* c = *it;
+    if (!c->visual() || !c->visible()) continue;
+    QRect r = toPixels(c->rect());
+    if (!e->region().intersects(r)) continue;
+    switch (c->kind()) {
+      case Kind::Image: {
+        auto* img = static_cast<Image*>(c);
+        if (const Picture& pic = img->picture()) {
+          const QPixmap& pm = host_.pixmap(pic);
+          if (img->stretch()) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform, pm.width() != r.width() || pm.height() != r.height());
+            p.drawPixmap(r, pm);
+          } else {
+            p.drawPixmap(r.topLeft(), pm);
+          }
+        }
+        if (img->border()) {
+          p.setPen(QPen(Qt::black, 1));
+          p.setBrush(Qt::NoBrush);
+          p.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+        break;
+      }
+      case Kind::Label: {
+        auto* lb = static_cast<Label*>(c);
+        if (!lb->transparent()) p.fillRect(r, toQColor(lb->backColor()));
+        p.setPen(toQColor(lb->foreColor()));
+        p.setFont(toQFont(lb->font()));
+        int flags = lb->alignment() == Align::Center ? Qt::AlignHCenter
+                    : lb->alignment() == Align::Right ? Qt::AlignRight : Qt::AlignLeft;
+        flags |= Qt::AlignTop | Qt::TextWordWrap;
+        QString text = QString::fromStdString(lb->caption());
+        text.replace("\r\n", "\n");
+        p.drawText(r, flags, text);
+        break;
+      }
+      case Kind::Shape: {
+        auto* s = static_cast<Shape*>(c);
+        p.setPen(QPen(toQColor(s->borderColor()), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+QLineEdit* FormWidget::lineEdit(TextBox& box) {
+  auto it = edits_.find(&box);
+  if (it != edits_.end()) return it->second;
+  auto* edit = new QLineEdit(this);
+  edit->setFrame(true);
+  edit->setFont(toQFont(box.font()));
+  QPalette pal = edit->palette();
+  pal.setColor(QPalette::Text, toQColor(box.foreColor()));
+  pal.setColor(QPalette::Base, toQColor(box.backColor()));
+  edit->setPalette(pal);
+  if (box.maxLength() > 0) edit->setMaxLength(box.maxLength());
+  TextBox* target = &box;
+  connect(edit, &QLineEdit::textEdited, this, [this, target](const QString& t) {
+    if (form_) target->setText(t.toStdString());
+  });
+  edits_[&box] = edit;
+  return edit;
+}
+
+QTextBrowser* FormWidget::browser(HtmlView& view) {
+  auto it = browsers_.find(&view);
+  if (it != browsers_.end()) return it->second;
+  auto* b = new QTextBrowser(this);
+  b->setOpenLinks(false);
+  b->setOpenExternalLinks(false);
+  connect(b, &QTextBrowser::anchorClicked, this, [this, b](const QUrl& url) {
+    QString scheme = url.scheme().toLower();
+    if (scheme == "http" || scheme == "https" || scheme == "mailto") {
+      if (form_) host_.runtime().openUrl(url.toString().toStdString());
+    } else {
+      b->setSource(url);
+    }
+  });
+  browsers_[&view] = b;
+  return b;
+}
+
+void FormWidget::syncChildren() {
+  if (!form_) return;
+  for (Control* c : form_->controls()) {
+    if (c->kind() == Kind::TextBox) {
+      auto* box = static_cast<TextBox*>(c);
+      QLineEdit* e = lineEdit(*box);
+      e->setGeometry(toPixels(c->rect()));
+      e->setVisible(c->visible());
+      e->setEnabled(c->enabled());
+      QString t = QString::fromStdString(box->text());
+      if (e->text() != t) e->setText(t);
+    } else if (c->kind() == Kind::HtmlView) {
+      QTextBrowser* b = browser(*static_cast<HtmlView*>(c));
+      b->setGeometry(toPixels(c->rect()));
+      b->setVisible(c->visible());
+    }
+  }
+}
+
+void FormWidget::navigate(HtmlView& view) {
+  QTextBrowser* b = browser(view);
+  auto path = platform::resolvePath(view.location());
+  if (path) {
+    b->setSearchPaths({});
+    b->setSource(QUrl::fromLocalFile(QString::fromStdString(*path)));
+  } else {
+    b->setHtml(QStringLiteral("<p style='font-family:sans-serif'>The help page could not be found:<br><tt>%1</tt></p>")
+                   .arg(QString::fromStdString(view.location()).toHtmlEscaped()));
+  }
+}
+
+void FormWidget::focusText(TextBox& box) {
+  QLineEdit* e = lineEdit(box);
+  e->setFocus(Qt::OtherFocusReason);
+}
+
+bool FormWidget::startMove() {
+  if (windowHandle() && windowHandle()->startSystemMove()) return true;
+  // No window manager to move us: follow the pointer until the button is released.
+  manualMove_ = true;
+  moveOffset_ = QCursor::pos() - pos();
+  return false;
+}
+
+void FormWidget::updateCursor(float x, float y) {
+  Control* c = form_->hitTest(x, y);
+  if (c && !c->pointer().empty()) setCursor(host_.cursorFor(*c));
+  else unsetCursor();
+}
+
+void FormWidget::mousePressEvent(QMouseEvent* e) {
+  if (!form_) return;
+  QPointF p = e->position();
+  host_.runtime().mouseDown(*form_, float(p.x()) * kTwipsPerPixel, float(p.y()) * kTwipsPerPixel,
+                            buttonOf(e->button()), shiftState(e->modifiers()));
+}
+
+void FormWidget::mouseMoveEvent(QMouseEvent* e) {
+  if (!form_) return;
+  if (manualMove_) {
+    if (e->buttons() & Qt::LeftButton) {
+      move(e->globalPosition().toPoint() - moveOffset_);
+      return;
+    }
+    manualMove_ = false;
+  }
+  QPointF p = e->position();
+  float x = float(p.x()) * kTwipsPerPixel, y = float(p.y()) * kTwipsPerPixel;
+  updateCursor(x, y);
+  host_.runtime().mouseMove(*form_, x, y, buttonState(e->buttons()), shiftState(e->modifiers()));
+}
+
+void FormWidget::mouseReleaseEvent(QMouseEvent* e) {
+  manualMove_ = false;
+  if (!form_) return;
+  QPointF p = e->position();
+  host_.runtime().mouseUp(*form_, float(p.x()) * kTwipsPerPixel, float(p.y()) * kTwipsPerPixel,
+                          buttonOf(e->button()), shiftState(e->modifiers()));
+}
+
+void FormWidget::closeEvent(QCloseEvent* e) {
+  // The windows close through their own buttons; a close from the window system (a
+  // window manager's shortcut) ends the program like the records window's Close.
+  e->ignore();
+}
+
+}  // namespace forms::qt

@@ -1,0 +1,51 @@
+#pragma once
+#include <QPoint>
+#include <QWidget>
+#include <map>
+
+#include "forms/form.h"
+
+class QLineEdit;
+class QTextBrowser;
+
+namespace forms::qt {
+
+class QtHost;
+
+class FormWidget : public QWidget {
+  Q_OBJECT
+ public:
+  FormWidget(QtHost& host, Form& form);
+  // The form is going away: the widget forgets it and is deleted later.
+  void detach();
+  Form* form() const { return form_; }
+
+  void applyOutline();
+  void syncChildren();  // text boxes and HTML views follow their controls
+  void navigate(HtmlView& view);
+  void focusText(TextBox& box);
+  bool startMove();
+
+  static QRect toPixels(const TwipRect& r);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void closeEvent(QCloseEvent*) override;
+
+ private:
+  QLineEdit* lineEdit(TextBox& box);
+  QTextBrowser* browser(HtmlView& view);
+  void updateCursor(float x, float y);
+
+  QtHost& host_;
+  Form* form_;
+  std::map<const Control*, QLineEdit*> edits_;
+  std::map<const Control*, QTextBrowser*> browsers_;
+  bool manualMove_ = false;
+  QPoint moveOffset_;
+};
+
+}  // namespace forms::qt

@@ -1,0 +1,168 @@
+#include "forms/qt/qt_host.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QScreen>
+#include <cmath>
+
+#include "forms/qt/form_widget.h"
+#include "platform/paths.h"
+
+namespace forms::qt {
+
+QtHost::QtHost() {
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, [this] { pump(); });
+}
+
+QtHost::~QtHost() {
+  for (auto& [form, w] : widgets_)
+    if (w) delete w.data();
+}
+
+void QtHost::attach(Runtime& rt) { rt_ = &rt; }
+
+FormWidget* QtHost::widgetFor(const Form& f) const {
+  auto it = widgets_.find(&f);
+  return it == widgets_.end() ? nullptr : it->second.data();
+}
+
+FormWidget* QtHost::ensureWidget(Form& f) {
+  if (FormWidget* w = widgetFor(f)) return w;
+  auto* w = new FormWidget(*this, f);
+  widgets_[&f] = w;
+  return w;
+}
+
+void QtHost::formShown(Form& f) {
+  FormWidget* w = ensureWidget(f);
+  if (f.centered) {
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+      QRect a = s->availableGeometry();
+      w->move(a.center() - QPoint(w->width() / 2, w->height() / 2));
+    }
+  }
+  if (f.modal()) w->setWindowModality(Qt::ApplicationModal);
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
+
+void QtHost::formHidden(Form& f) {
+  if (FormWidget* w = widgetFor(f)) w->hide();
+  if (auto it = modalLoops_.find(&f); it != modalLoops_.end()) it->second->quit();
+}
+
+void QtHost::runModal(Form& f) {
+  QEventLoop loop;
+  modalLoops_[&f] = &loop;
+  if (f.loaded() && f.shown()) loop.exec();
+  modalLoops_.erase(&f);
+}
+
+void QtHost::formUnloaded(Form& f) {
+  if (auto it = widgets_.find(&f); it != widgets_.end()) {
+    if (it->second) it->second->detach();
+    widgets_.erase(it);
+  }
+  if (auto it = modalLoops_.find(&f); it != modalLoops_.end()) it->second->quit();
+}
+
+void QtHost::invalidate(Form& f, const TwipRect& r) {
+  if (FormWidget* w = widgetFor(f)) {
+    w->update(FormWidget::toPixels(r).adjusted(-1, -1, 1, 1));
+    w->syncChildren();
+  }
+}
+
+void QtHost::outlineChanged(Form& f) {
+  if (FormWidget* w = widgetFor(f)) w->applyOutline();
+}
+
+void QtHost::beginSystemMove(Form& f) {
+  if (FormWidget* w = widgetFor(f)) w->startMove();
+}
+
+MsgBoxResult QtHost::askOkCancel(const std::string& text, const std::string& title) {
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(text),
+                  QMessageBox::Ok | QMessageBox::Cancel);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Cancel);
+  return box.exec() == QMessageBox::Ok ? kOK : kCancel;
+}
+
+void QtHost::showMessage(const std::string& text, const std::string& title) {
+  QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(text),
+                  QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void QtHost::navigate(HtmlView& v) {
+  if (FormWidget* w = ensureWidget(v.form())) w->navigate(v);
+}
+
+void QtHost::focus(TextBox& t) {
+  if (FormWidget* w = widgetFor(t.form())) w->focusText(t);
+}
+
+void QtHost::timersChanged() {
+  if (!pumping_) schedule();
+}
+
+void QtHost::schedule() {
+  if (!rt_) return;
+  std::int64_t d = rt_->nextDeadline();
+  if (d < 0) {
+    timer_.stop();
+    return;
+  }
+  std::int64_t wait = d - rt_->clock().nowMs();
+  timer_.start(int(std::clamp<std::int64_t>(wait, 0, 1 << 30)));
+}
+
+void QtHost::pump() {
+  if (!rt_) return;
+  pumping_ = true;
+  rt_->runDueTimers();
+  pumping_ = false;
+  schedule();
+}
+
+void QtHost::quit(int code) {
+  timer_.stop();
+  for (auto& [form, loop] : modalLoops_) loop->quit();
+  QCoreApplication::exit(code);
+}
+
+const QPixmap& QtHost::pixmap(const Picture& p) {
+  auto it = pixmaps_.find(p.get());
+  if (it != pixmaps_.end() && !it->second.owner.expired()) return it->second.pixmap;
+  // Drop entries whose pictures are gone before adding one.
+  for (auto i = pixmaps_.begin(); i != pixmaps_.end();)
+    i = i->second.owner.expired() ? pixmaps_.erase(i) : std::next(i);
+  QImage img(reinterpret_cast<const uchar*>(p->pixels.data()), p->width, p->height, p->width * 4,
+             QImage::Format_ARGB32);
+  auto& entry = pixmaps_[p.get()];
+  entry.owner = p;
+  entry.pixmap = QPixmap::fromImage(img.copy());
+  return entry.pixmap;
+}
+
+QCursor QtHost::cursorFor(const Control& c) {
+  auto it = cursors_.find(c.pointer());
+  if (it != cursors_.end()) return it->second;
+  QCursor cursor(Qt::PointingHandCursor);
+  if (rt_ && rt_->services().art) {
+    auto pic = rt_->services().art->load(rt_->programFolder() + "\\Data\\Skin\\" + c.pointer() + ".png");
+    if (pic) cursor = QCursor(pixmap(pic.picture), c.pointerHotX(), c.pointerHotY());
+  }
+  cursors_[c.pointer()] = cursor;
+  return cursor;
+}
+
+}  // namespace forms::qt

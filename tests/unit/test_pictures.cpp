@@ -1,0 +1,161 @@
+// Pictures read from the game's ".pic" files, and cut into grid cells.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "forms/picture.h"
+#include "platform/picture_clip.h"
+#include "platform/pictures.h"
+
+namespace {
+
+using platform::FilePictureSource;
+using platform::PictureClip;
+
+class PictureFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp_.isValid());
+    ASSERT_TRUE(QDir(tmp_.path()).mkpath("Data/Images/All/Level/Easy/Pic/Big"));
+  }
+  std::string root() const { return tmp_.path().toStdString(); }
+  // A file under the mixed-case Big folder.
+  void write(const char* name, const QByteArray& bytes) {
+    QFile f(tmp_.path() + "/Data/Images/All/Level/Easy/Pic/Big/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  }
+  static QByteArray png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buf, "PNG"));
+    return bytes;
+  }
+  // The path as the game builds it, with other case and backslashes.
+  std::string gamePath(const char* name) const {
+    return root() + "\\DATA\\images\\all\\LEVEL\\easy\\PIC\\big\\" + name;
+  }
+
+  QTemporaryDir tmp_;
+};
+
+TEST_F(PictureFiles, ReadsPngDataFromAPicFileByTheGamesPath) {
+  QImage image(3, 2, QImage::Format_ARGB32);
+  const std::vector<std::uint32_t> want = {0xFF102030, 0xFFFFFFFF, 0x80123456,  //
+                                           0xFF000000, 0xFFFFFFFE, 0xFFABCDEF};
+  for (int i = 0; i < 6; ++i) image.setPixel(i % 3, i / 3, want[std::size_t(i)]);
+  write("7.pic", png(image));
+
+  const forms::LoadedPicture loaded = FilePictureSource().load(gamePath("7.PIC"));
+  ASSERT_TRUE(loaded) << loaded.error;
+  EXPECT_EQ(loaded.picture->width, 3);
+  EXPECT_EQ(loaded.picture->height, 2);
+  EXPECT_EQ(loaded.picture->pixels, want);
+  EXPECT_EQ(loaded.picture->source, root() + "/Data/Images/All/Level/Easy/Pic/Big/7.pic");
+}
+
+TEST_F(PictureFiles, OpaqueArtComesOutWithFullAlpha) {
+  QImage image(2, 1, QImage::Format_RGB888);
+  image.setPixel(0, 0, 0x123456);
+  image.setPixel(1, 0, 0xFFFFFF);
+  write("8.pic", png(image));
+  const forms::LoadedPicture loaded = FilePictureSource().load(gamePath("8.pic"));
+  ASSERT_TRUE(loaded) << loaded.error;
+  EXPECT_EQ(loaded.picture->pixels, (std::vector<std::uint32_t>{0xFF123456, 0xFFFFFFFF}));
+}
+
+TEST_F(PictureFiles, BadFilesGiveAnErrorNamingTheFile) {
+  QImage image(40, 30, QImage::Format_RGB32);
+  image.fill(0x336699);
+  const QByteArray good = png(image);
+  write("garbage.pic", QByteArray("this is no picture at all, just text\n").repeated(20));
+  write("truncated.pic", good.left(good.size() / 2));
+  write("empty.pic", QByteArray());
+
+  for (const char* name : {"missing.pic", "garbage.pic", "truncated.pic", "empty.pic"}) {
+    SCOPED_TRACE(name);
+    const std::string path = gamePath(name);
+    const forms::LoadedPicture loaded = FilePictureSource().load(path);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(loaded.picture, nullptr);
+    const std::string prefix = "Cannot read picture file " + path + ": ";
+    ASSERT_EQ(loaded.error.substr(0, prefix.size()), prefix) << loaded.error;
+    EXPECT_GT(loaded.error.size(), prefix.size()) << "a reason follows";
+  }
+}
+
+TEST_F(PictureFiles, CacheGivesTheSameHandleAndRetriesFailures) {
+  FilePictureSource files;
+  platform::CachedPictureSource cached(files);
+  EXPECT_FALSE(cached.load(gamePath("9.pic")));
+  write("9.pic", png(QImage(2, 2, QImage::Format_RGB32)));
+  const auto a = cached.load(gamePath("9.pic"));
+  const auto b = cached.load(gamePath("9.pic"));
+  ASSERT_TRUE(a) << a.error;
+  EXPECT_EQ(a.picture, b.picture);
+}
+
+// A picture whose cells each have their own colour, with a spare column and row of
+// another colour when the size is not a multiple of the grid.
+std::uint32_t cellColour(int k) { return 0xFF000000u | std::uint32_t(0x010203 * (k + 1)); }
+
+forms::Picture gridPicture(int cols, int rows, int cw, int ch, int extra) {
+  const int w = cols * cw + extra, h = rows * ch + extra;
+  std::vector<std::uint32_t> px(std::size_t(w) * h, 0xFFFF00FF);
+  for (int y = 0; y < rows * ch; ++y)
+    for (int x = 0; x < cols * cw; ++x)
+      px[std::size_t(y) * w + x] = cellColour((y / ch) * cols + x / cw);
+  return forms::makePicture(w, h, std::move(px), "grid");
+}
+
+TEST(PictureClip, CellsAreNumberedRowByRowFromTheTopLeft) {
+  struct Grid { int cols, rows, cw, ch, extra; };
+  for (Grid g : {Grid{4, 3, 5, 4, 0}, Grid{3, 5, 6, 3, 0}, Grid{4, 3, 5, 4, 2}, Grid{3, 5, 6, 3, 2}}) {
+    SCOPED_TRACE(testing::Message() << g.cols << "x" << g.rows << " leftover " << g.extra);
+    PictureClip clip;
+    clip.setCols(std::int16_t(g.cols));
+    clip.setRows(std::int16_t(g.rows));
+    clip.setPicture(gridPicture(g.cols, g.rows, g.cw, g.ch, g.extra));
+    for (int k = 0; k < g.cols * g.rows; ++k) {
+      const forms::Picture cell = clip.GraphicCell(k);
+      ASSERT_NE(cell, nullptr) << k;
+      EXPECT_EQ(cell->width, g.cw);
+      EXPECT_EQ(cell->height, g.ch);
+      EXPECT_EQ(cell->pixels, std::vector<std::uint32_t>(std::size_t(g.cw) * g.ch, cellColour(k)))
+          << "cell " << k;
+    }
+    EXPECT_EQ(clip.GraphicCell(-1), nullptr);
+    EXPECT_EQ(clip.GraphicCell(g.cols * g.rows), nullptr);
+  }
+}
+
+TEST(PictureClip, DesignStateAndUnusableGrids) {
+  PictureClip clip;
+  EXPECT_EQ(clip.cols(), 1);
+  EXPECT_EQ(clip.rows(), 1);
+  EXPECT_EQ(clip.GraphicCell(0), nullptr) << "no picture yet";
+
+  const auto pic = gridPicture(2, 2, 3, 3, 0);
+  clip.setPicture(pic);
+  const auto whole = clip.GraphicCell(0);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->pixels, pic->pixels);
+  EXPECT_EQ(clip.GraphicCell(1), nullptr);
+
+  clip.setCols(0);
+  EXPECT_EQ(clip.GraphicCell(0), nullptr);
+  clip.setCols(7);  // wider grid than the picture: cells of no width
+  EXPECT_EQ(clip.GraphicCell(0), nullptr);
+}
+
+}  // namespace
