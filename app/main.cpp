@@ -1,1 +1,42 @@
-int main() { return 0; }
+// Program start: the runtime on the real clock, the Qt view, the platform's services,
+// and the start-up window.
+#include <QApplication>
+
+#include "forms/qt/qt_host.h"
+#include "platform/mci.h"
+#include "platform/paths.h"
+#include "platform/pictures.h"
+#include "platform/url_opener.h"
+#include "shell/program.h"
+
+int main(int argc, char** argv) {
+  // The game takes no arguments: Qt sees only the program name.
+  (void)argc;
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
+  app.setQuitOnLastWindowClosed(false);  // the program ends when its records window closes
+
+  platform::FilePictureSource files;
+  platform::CachedPictureSource art(files);
+  platform::MciInterpreter mci;
+  platform::DesktopOpener opener;
+
+  forms::Services services;
+  services.programFolder = platform::programFolder();
+  services.pictures = &files;
+  services.art = &art;
+  services.mci = &mci;
+  services.opener = &opener;
+
+  forms::SystemClock clock;
+  forms::qt::QtHost host;
+  forms::Runtime rt(clock, host, services);
+  host.attach(rt);
+  {
+    forms::Runtime::Dispatch start(rt);
+    StartProgram(rt);
+  }
+  if (rt.ended()) return 0;
+  return app.exec();
+}
