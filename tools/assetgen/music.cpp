@@ -1,0 +1,2 @@
+#include "common.h"
+namespace assetgen { void makeMusic() {} }
