@@ -98,7 +98,12 @@ int main(int argc, char** argv) {
     }
     // Text drawing needs a GUI application; no display is wanted or available at build time.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", "/tmp");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = QDir::tempPath() + "/tp-assetgen-runtime";
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    }
     int qargc = 1;
     QGuiApplication app(qargc, argv);
     assetgen::g_programDir = QFile::decodeName(argv[1]);
