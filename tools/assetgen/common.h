@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,8 @@ namespace assetgen {
 
 // Root of the program folder, set once by main.
 extern QString g_programDir;
+// Set by any failed write; the generator then exits with an error so the build stops.
+extern std::atomic<bool> g_failed;
 
 // Writes `img` as PNG under the program folder (relative path, folders created); the same
 // image gives the same bytes at every run. Returns false and prints a message on failure.

@@ -9,10 +9,12 @@
 #include <QImageWriter>
 
 #include <cstdio>
+#include <future>
 
 namespace assetgen {
 
 QString g_programDir;
+std::atomic<bool> g_failed{false};
 
 static bool ensureParent(const QString& path) {
     return QDir().mkpath(QFileInfo(path).absolutePath());
@@ -28,6 +30,7 @@ bool saveBytes(const QByteArray& bytes, const QString& relPath) {
     if (!ensureParent(path) || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         f.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "assetgen: cannot write %s\n", qPrintable(path));
+        g_failed = true;
         return false;
     }
     return true;
@@ -45,6 +48,7 @@ bool savePng(const QImage& img, const QString& relPath) {
     w.setQuality(60);  // maps to a fixed zlib level
     if (!w.write(out)) {
         std::fprintf(stderr, "assetgen: PNG encoding failed for %s\n", qPrintable(relPath));
+        g_failed = true;
         return false;
     }
     return saveBytes(bytes, relPath);
@@ -108,9 +112,11 @@ int main(int argc, char** argv) {
     QGuiApplication app(qargc, argv);
     assetgen::g_programDir = QFile::decodeName(argv[1]);
     QDir().mkpath(assetgen::g_programDir + "/Config");
-    assetgen::makePictures();
+    // The pictures draw no text and take the longest: they run beside the rest.
+    auto pictures = std::async(std::launch::async, assetgen::makePictures);
     assetgen::makeSkin();
     assetgen::makeMusic();
     assetgen::makeHelp();
-    return 0;
+    pictures.get();
+    return assetgen::g_failed ? 1 : 0;
 }
