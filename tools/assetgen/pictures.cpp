@@ -83,6 +83,22 @@ void grain(QImage& img, uint32_t seed, double amount) {
     }
 }
 
+// A soft light from the upper left, warm on the left and cool on the right: it keeps the tiles
+// of an even sky or sea, and the mirrored tiles of a symmetric pattern, telling apart.
+void light(QImage& img) {
+    const int w = img.width(), h = img.height();
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const double v = (y + 0.5) / h - 0.5;
+        for (int x = 0; x < w; ++x) {
+            const double u = (x + 0.5) / w - 0.5;
+            const double k = 1.06 - 0.16 * u - 0.08 * v;
+            const QRgb c = line[x];
+            line[x] = rgbf(qRed(c) / 255.0 * k + 0.05 * -u, qGreen(c) / 255.0 * k, qBlue(c) / 255.0 * k + 0.05 * u);
+        }
+    }
+}
+
 void pine(Canvas& c, double fx, double fy, double size, const QColor& col) {
     QPainterPath t;
     for (int k = 0; k < 3; ++k) {
@@ -101,9 +117,16 @@ void pine(Canvas& c, double fx, double fy, double size, const QColor& col) {
 // ---------------------------------------------------------------- Normal pictures (4x3)
 
 void sunsetSea(QImage& img, Rng& r) {
+    shade(img, [](double u, double v) {  // sky brightest around the sun
+        const double glow = std::exp(-std::hypot(u - 0.62, (v - 0.52) * 0.8) * 3.5);
+        const double t = v / 0.62;
+        return rgbf(0.16 + 0.8 * t + 0.2 * glow, 0.08 + 0.45 * t * t + 0.35 * glow, 0.35 - 0.1 * t + 0.1 * glow);
+    });
     Canvas c(img);
-    c.vgrad(c.rect(0, 0, 1, 0.62), {{0, QColor(40, 20, 90)}, {0.45, QColor(200, 60, 110)},
-                                     {0.8, QColor(250, 140, 60)}, {1, QColor(255, 200, 90)}});
+    for (int i = 0; i < 5; ++i) {  // thin evening clouds
+        const double y = r.range(0.1, 0.4), x = r.range(0, 0.8);
+        c.p.fillRect(c.rect(x, y, r.range(0.1, 0.25), 0.008 + r.uniform() * 0.01), QColor(255, 170, 150, 110));
+    }
     c.disc(0.62, 0.52, 0.11, QColor(255, 250, 200), QColor(255, 170, 60));
     c.ridge(0.6, 0.04, 3, 11, QColor(90, 40, 80));
     c.vgrad(c.rect(0, 0.62, 1, 0.38), {{0, QColor(230, 120, 70)}, {0.3, QColor(120, 50, 100)}, {1, QColor(20, 15, 60)}});
@@ -597,8 +620,11 @@ void autumnTree(QImage& img, Rng& r) {
 }
 
 void rocket(QImage& img, Rng& r) {
+    shade(img, [](double u, double v) {
+        const double neb = smooth(0.5, 0.85, fbm(u * 3 + 7, v * 3, 131, 5));
+        return rgbf(0.01 + 0.45 * neb * (1 - u), 0.01 + 0.06 * v + 0.1 * neb * u, 0.06 + 0.3 * v + 0.4 * neb * u);
+    });
     Canvas c(img);
-    c.vgrad(c.rect(0, 0, 1, 1), {{0, QColor(2, 2, 15)}, {0.7, QColor(15, 20, 60)}, {1, QColor(40, 80, 160)}});
     c.stars(r, 260, 0, 0.8, 2.0);
     // Earth's limb at the bottom
     QPointF ec = c.at(0.5, 1.55);
@@ -812,8 +838,12 @@ void castle(QImage& img, Rng& r) {
 void desert(QImage& img, Rng& r) {
     Canvas c(img);
     c.vgrad(c.rect(0, 0, 1, 0.8), {{0, QColor(120, 40, 90)}, {0.4, QColor(240, 110, 60)}, {0.75, QColor(255, 210, 120)}, {1, QColor(255, 220, 150)}});
-    c.disc(0.5, 0.42, 0.22, QColor(255, 240, 160), QColor(255, 150, 60));
-    for (int k = 0; k < 5; ++k) c.p.fillRect(c.rect(0.2, 0.45 + k * 0.03, 0.6, 0.006 + k * 0.002), QColor(240, 120, 70));
+    c.disc(0.64, 0.4, 0.2, QColor(255, 240, 160), QColor(255, 150, 60));
+    for (int k = 0; k < 5; ++k) c.p.fillRect(c.rect(0.38, 0.43 + k * 0.03, 0.52, 0.006 + k * 0.002), QColor(240, 120, 70));
+    for (int i = 0; i < 4; ++i) {  // a few high clouds and a bird of prey
+        const double y = r.range(0.05, 0.25), x = r.range(0, 0.7);
+        c.p.fillRect(c.rect(x, y, r.range(0.12, 0.3), 0.01), QColor(255, 190, 170, 120));
+    }
     auto pyramid = [&](double x, double w, double hgt) {
         QPainterPath lit, shade;
         lit.moveTo(c.at(x - w / 2, 0.62));
@@ -924,7 +954,7 @@ void kaleidoscope(QImage& img, Rng&) {
         double px = rr * std::cos(fa), py = rr * std::sin(fa);
         double f = std::sin(px * 40) * std::cos(py * 40) + std::sin(rr * 25);
         double band = std::fmod(rr * 6, 1.0);
-        QColor col = hsv(rr * 1.2 + 0.1 * f, 0.8, 0.45 + 0.35 * (0.5 + 0.5 * std::tanh(f * 2)) + 0.2 * band);
+        QColor col = hsv(rr * 1.2 + 0.1 * f + 0.3 * u + 0.15 * v, 0.8, 0.45 + 0.35 * (0.5 + 0.5 * std::tanh(f * 2)) + 0.2 * band);
         double vignette = 1 - 0.6 * smooth(0.45, 0.8, rr);
         return rgbf(col.redF() * vignette, col.greenF() * vignette, col.blueF() * vignette);
     });
@@ -1136,6 +1166,7 @@ QImage renderPicture(int n) {
     img.fill(Qt::black);
     Rng rng(0x5EED0000u + uint64_t(n) * 7919u);
     kScenes[n - 1].draw(img, rng);
+    light(img);
     return img;
 }
 
