@@ -1,0 +1,17 @@
+#pragma once
+// The game window's ways out into the windows of the other subsystems.
+#include "forms/runtime.h"
+
+class Form1;
+
+namespace GameExits {
+
+// Copies the time text and the click count into the completion dialog, runs the record
+// check and shows the dialog modally; returns once it has closed.
+void HandOverSolvedGame(Form1& game);
+// Shows the menu window modelessly.
+void ShowMenuWindow(forms::Runtime& rt);
+// Shows the records and about window modally.
+void ShowRecordsWindow(forms::Runtime& rt);
+
+}  // namespace GameExits

@@ -1,0 +1,66 @@
+#include "board/module1.h"
+
+#include "board/board_images.h"
+#include "board/form1.h"
+
+namespace Module1 {
+
+namespace {
+
+void setVisible(Form1& f, const BoardImages::Level& level, bool value) {
+  for (int n = 0; n < level.count(); ++n) (f.*level.tiles[std::size_t(n)]).setVisible(value);
+  (f.*level.blank).setVisible(value);
+  (f.*level.preview).setVisible(value);
+}
+
+void setEnabled(Form1& f, const BoardImages::Level& level, bool value) {
+  (f.*level.blank).setEnabled(value);
+  for (int n = 0; n < level.count(); ++n) (f.*level.tiles[std::size_t(n)]).setEnabled(value);
+}
+
+std::string picturePath(forms::Runtime& rt, bool isNormal, const char* kind, const std::string& number) {
+  return rt.programFolder() + "\\Data\\Images\\All\\Level\\" + (isNormal ? "Easy" : "Hard") + "\\Pic\\" + kind +
+         "\\" + number + ".pic";
+}
+
+// The game cannot start without its picture: say which file, and leave the game window.
+bool giveUp(forms::Runtime& rt, const std::string& path) {
+  rt.showMessage("The picture file " + path + " is missing or cannot be read.");
+  rt.get<Form1>().Unload();
+  return false;
+}
+
+}  // namespace
+
+bool PrepareBoard(forms::Runtime& rt, const std::string& pictureNumberText, bool isNormal) {
+  ShowBoard(rt, isNormal);
+  Form1& f = rt.get<Form1>();
+  const BoardImages::Level& level = isNormal ? BoardImages::kNormal : BoardImages::kHard;
+
+  const std::string shw = picturePath(rt, isNormal, "Shw", pictureNumberText);
+  forms::LoadedPicture preview = rt.loadPicture(shw);
+  if (!preview) return giveUp(rt, shw);
+  (f.*level.preview).setPicture(preview.picture);
+
+  f.PictureClip1.setCols(std::int16_t(level.geometry.cols));
+  f.PictureClip1.setRows(std::int16_t(level.geometry.rows));
+  const std::string big = picturePath(rt, isNormal, "Big", pictureNumberText);
+  forms::LoadedPicture whole = rt.loadPicture(big);
+  if (!whole) return giveUp(rt, big);
+  f.PictureClip1.setPicture(whole.picture);
+
+  for (int n = 1; n <= level.count(); ++n) (f.*level.tiles[std::size_t(n - 1)]).setPicture(f.PictureClip1.GraphicCell(n - 1));
+  (f.*level.blank).setPicture(f.PictureClip1.GraphicCell(level.count()));
+  return true;
+}
+
+void ShowBoard(forms::Runtime& rt, bool isNormal) {
+  Form1& f = rt.get<Form1>();
+  setVisible(f, BoardImages::kHard, !isNormal);
+  setVisible(f, BoardImages::kNormal, isNormal);
+}
+
+void EnableNormalTiles(forms::Runtime& rt, bool value) { setEnabled(rt.get<Form1>(), BoardImages::kNormal, value); }
+void EnableHardTiles(forms::Runtime& rt, bool value) { setEnabled(rt.get<Form1>(), BoardImages::kHard, value); }
+
+}  // namespace Module1

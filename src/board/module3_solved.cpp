@@ -1,0 +1,24 @@
+#include "board/module3_solved.h"
+
+#include "board/board_images.h"
+#include "board/form1.h"
+
+namespace Module3 {
+
+bool IsPuzzleSolved(forms::Runtime& rt, std::int16_t levelFlag) {
+  const BoardImages::Level* level = levelFlag == 0    ? &BoardImages::kNormal
+                                    : levelFlag == -1 ? &BoardImages::kHard
+                                                      : nullptr;
+  if (!level) return false;
+  Form1& f = rt.get<Form1>();
+  int home = 0;
+  for (int n = 1; n <= level->count(); ++n) {
+    const forms::Image& tile = f.*level->tiles[std::size_t(n - 1)];
+    const bool topHome = tile.top() == level->geometry.homeTop(n);
+    const bool leftHome = tile.left() == level->geometry.homeLeft(n);
+    if (topHome && leftHome) ++home;
+  }
+  return home == level->count();
+}
+
+}  // namespace Module3
