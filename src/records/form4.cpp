@@ -7,6 +7,7 @@
 #include "forms/text.h"
 #include "records/module3_records.h"
 #include "shell/music.h"
+#include "shell/web_links.h"
 #include "shell/window_skin.h"
 
 namespace {
@@ -23,9 +24,9 @@ const forms::Font kHeading{"MS Sans Serif", 8.25f, true, false, true};
 const forms::Font kClose{"Verdana", 20.25f, true, true, true};
 
 const char* const kAboutLines[] = {
-    "Tessaly Puzzle 1.0 - (C) 2004 Tessaly Soft, all rights reserved.",
-    "http://www.tessaly-puzzle.example/",
-    "info@tessaly-puzzle.example",
+    "Tessaly Puzzle 1.0 - (C) 2004 Tessaly Soft. All rights reserved.",
+    WebLinks::ProductSite,
+    "info@tessaly.example",
     "http://www.tessaly-soft.example/",
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/form1.h"
+#include "board/form1_exits.h"
 #include "fakes/game_services.h"
 #include "records/form5.h"
 #include "records/module3_records.h"
@@ -230,4 +231,24 @@ TEST_F(Completion, ARecordThatCannotBeWrittenIsReportedAndTheDialogStillCloses) 
   std::getline(in, left);
   EXPECT_EQ(left, "not a folder");
   EXPECT_TRUE(h.rt().isLoaded<Form1>());  // the game goes on to its Back action
+}
+
+TEST_F(Completion, TheGameWindowsHandOverShowsTheDialogAndStoresTheRecord) {
+  writeRecordsFile(kStored);
+  Form1& g = game(true, "21", "99");
+  g.LbCount.setCaption("01:39");
+  h.whenModal([&](forms::Form& f) {
+    auto& d = static_cast<Form5&>(f);
+    EXPECT_EQ(d.LbCount.caption(), "01:39");
+    EXPECT_EQ(d.LbClicks.caption(), "21");
+    EXPECT_TRUE(d.Text1.visible());
+    h.type(d.Text1, "Ivy");
+    h.click(d.Label3);
+  });
+  GameExits::HandOverSolvedGame(g);
+  EXPECT_EQ(h.host().modals, std::vector<std::string>{"Form5"});
+  Records r = readAll();
+  EXPECT_EQ(r["HA.NAMCL"], "Ivy");
+  EXPECT_EQ(r["HA.NAMTI"], "Ivy");
+  EXPECT_EQ(r["HA.TIE2"], "99");
 }

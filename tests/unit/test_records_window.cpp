@@ -8,6 +8,7 @@
 
 #include "fakes/game_services.h"
 #include "records/form4.h"
+#include "shell/web_links.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +84,7 @@ TEST_F(RecordsWindow, AboutTextHasFiveLinesEachEndingInCrLfTheFourthEmpty) {
     lines.push_back(about.substr(start, end - start));
   EXPECT_EQ(start, about.size());  // nothing after the last CR LF
   ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1], WebLinks::ProductSite);
   EXPECT_EQ(lines[3], "");
   for (int i : {0, 1, 2, 4}) EXPECT_FALSE(lines[i].empty()) << i;
   EXPECT_EQ(about.find('\n', 0), about.find("\r\n") + 1);

@@ -107,7 +107,8 @@ void QtHost::navigate(HtmlView& v) {
 }
 
 void QtHost::focus(TextBox& t) {
-  if (FormWidget* w = widgetFor(t.form())) w->focusText(t);
+  // The window may not be shown yet: the box then takes the focus when it is.
+  ensureWidget(t.form())->focusText(t);
 }
 
 void QtHost::timersChanged() {

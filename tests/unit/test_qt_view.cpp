@@ -1,0 +1,76 @@
+// The Qt view on the offscreen platform: a shown form becomes a frameless widget of its
+// size, painted from its controls bottom first, and real mouse events reach the runtime's
+// hit-testing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "forms/qt/form_widget.h"
+#include "forms/qt/qt_host.h"
+
+using namespace forms;
+
+namespace {
+
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "tp_tests";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
+}
+
+class Board : public Form {
+ public:
+  explicit Board(Runtime& rt) : Form(rt, "Board") {
+    setClientSize(100 * kTwipsPerPixel, 80 * kTwipsPerPixel);
+    setPicture(solidPicture(100, 80, 0x0000FF));                      // blue background
+    Top.place(0, 0, 30 * kTwipsPerPixel, 30 * kTwipsPerPixel).withPicture(solidPicture(30, 30, 0xFF0000));
+    Under.place(20 * kTwipsPerPixel, 0, 30 * kTwipsPerPixel, 30 * kTwipsPerPixel).withPicture(solidPicture(30, 30, 0x00FF00));
+    Top.onClick = [this] { clicks += "T"; };
+    Under.onClick = [this] { clicks += "U"; };
+  }
+  void Form_Load() override {
+    Outline o{{0, 0, 100, 40}, {0, 40, 50, 80}};
+    setOutline(o);
+  }
+  Image Top{*this, "Top"};
+  Image Under{*this, "Under"};
+  std::string clicks;
+};
+
+}  // namespace
+
+TEST(QtView, ShowsAShapedFramelessWindowPaintedInStackingOrder) {
+  app();
+  SystemClock clock;
+  qt::QtHost host;
+  Runtime rt(clock, host, {});
+  host.attach(rt);
+  Runtime::Dispatch d(rt);
+  Board& b = rt.get<Board>();
+  b.Show();
+  qt::FormWidget* w = host.widgetFor(b);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->size(), QSize(100, 80));
+  EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(w->mask().contains(QPoint(90, 10)));
+  EXPECT_FALSE(w->mask().contains(QPoint(90, 70)));
+
+  QImage img = w->grab().toImage();
+  EXPECT_EQ(img.pixelColor(10, 10), QColor(255, 0, 0));   // the upper image
+  EXPECT_EQ(img.pixelColor(25, 10), QColor(255, 0, 0));   // where they overlap, still the upper one
+  EXPECT_EQ(img.pixelColor(45, 10), QColor(0, 255, 0));
+  EXPECT_EQ(img.pixelColor(80, 60), QColor(0, 0, 255));   // background
+
+  for (QPoint p : {QPoint(25, 10), QPoint(45, 10)}) {
+    QTest::mousePress(w, Qt::LeftButton, {}, p);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, p);
+  }
+  EXPECT_EQ(b.clicks, "TU");
+  b.Unload();
+  EXPECT_EQ(host.widgetFor(b), nullptr);
+}
