@@ -44,8 +44,9 @@ Control* Form::control(const std::string& name) const {
 }
 
 Control* Form::hitTest(float x, float y) const {
+  // A shape is drawn only: the mouse goes through it to what lies beneath.
   for (Control* c : controls_)
-    if (c->visual() && c->visible() && c->rect().contains(x, y)) return c;
+    if (c->visual() && c->kind() != Kind::Shape && c->visible() && c->rect().contains(x, y)) return c;
   return nullptr;
 }
 

@@ -1,0 +1,108 @@
+// libFuzzer target for the INI routines. An input is five length bytes, then a section,
+// a key, a value, a second section and key to probe with, and the rest is the file.
+// The file is read as it stands, then the value is written into it and read back.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "platform/ini.h"
+
+namespace ini = platform::ini;
+
+namespace {
+
+#define CHECK(cond)                                                        \
+  do {                                                                     \
+    if (!(cond)) {                                                         \
+      std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
+      std::abort();                                                        \
+    }                                                                      \
+  } while (0)
+
+// One scratch folder per run, in memory when the system has one.
+struct Scratch {
+  std::string dir;
+  Scratch() {
+    std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string tmpl = base + "/tp_ini_fuzz_XXXXXX";
+    CHECK(::mkdtemp(tmpl.data()) != nullptr);
+    dir = tmpl;
+  }
+  ~Scratch() { std::filesystem::remove_all(dir); }
+};
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// What a read into the game's 255-character buffer gives for a value.
+std::string cut(const std::string& v) { return std::string(ini::leadingChars(v, 254)); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Scratch scratch;
+  std::string_view in(reinterpret_cast<const char*>(data), size);
+  if (in.size() < 5) return 0;
+  std::size_t lens[5] = {std::size_t(data[0] % 32), std::size_t(data[1] % 32),
+                         std::size_t(data[2]), std::size_t(data[3] % 32),
+                         std::size_t(data[4] % 32)};
+  in.remove_prefix(5);
+  std::string parts[5];
+  for (int i = 0; i < 5; ++i) {
+    parts[i] = std::string(in.substr(0, lens[i]));
+    in.remove_prefix(std::min(lens[i], in.size()));
+  }
+  const std::string& section = parts[0];
+  const std::string& key = parts[1];
+  const std::string& value = parts[2];
+  const std::string& probeSection = parts[3];
+  const std::string& probeKey = parts[4];
+  const std::string text(in);
+
+  // Values never reach the file in a form that could end a line.
+  std::string encoded = ini::encodeValue(value);
+  CHECK(encoded.find_first_of("\r\n") == std::string::npos);
+  CHECK(ini::decodeValue(encoded) == value);
+
+  // Reading the file as it stands; a cut never splits a letter.
+  const std::string path = scratch.dir + "\\Config\\Pelset.dll";
+  std::filesystem::create_directories(scratch.dir + "/Config");
+  std::ofstream(scratch.dir + "/Config/Pelset.dll", std::ios::binary | std::ios::trunc) << text;
+  std::optional<std::string> before = ini::findValue(text, section, key);
+  std::string out;
+  std::size_t n = platform::getProfileString(section, key, "", out, 255, path);
+  CHECK(out == cut(before.value_or("")));
+  std::size_t recount = 0;
+  ini::leadingChars(out, std::size_t(-1), &recount);
+  CHECK(n == recount && n <= 254);
+
+  // Writing: refused exactly for names the format cannot hold, else stored in place.
+  bool namesOk = ini::validSectionName(section) && ini::validKeyName(key);
+  std::optional<std::string> after = ini::setValue(text, section, key, value);
+  CHECK(after.has_value() == namesOk);
+  CHECK(platform::writeProfileString(section, key, value, path) == namesOk);
+  if (!namesOk) return 0;
+  CHECK(ini::findValue(*after, section, key) == value);
+  CHECK(ini::setValue(*after, section, key, value) == after);
+  bool sameEntry = equalNoCase(probeSection, section) && equalNoCase(probeKey, key);
+  if (!sameEntry) CHECK(ini::findValue(*after, probeSection, probeKey) ==
+                        ini::findValue(text, probeSection, probeKey));
+  platform::getProfileString(section, key, "", out, 255, path);
+  CHECK(out == cut(value));
+  return 0;
+}

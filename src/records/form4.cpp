@@ -1,0 +1,124 @@
+#include "records/form4.h"
+
+#include <climits>
+#include <cmath>
+
+#include "forms/runtime.h"
+#include "forms/text.h"
+#include "records/module3_records.h"
+#include "shell/music.h"
+#include "shell/window_skin.h"
+
+namespace {
+
+constexpr forms::Color kLightGrey = 0x00E0E0E0;
+constexpr forms::Color kPaleYellow = 0x00C0FFFF;
+constexpr forms::Color kYellow = 0x0000FFFF;
+constexpr forms::Color kGreen = 0x0000FF00;
+constexpr forms::Color kDarkGreen = 0x0000C000;
+constexpr forms::Color kTeal = 0x00C0C000;  // the Normal records
+constexpr forms::Color kCyan = 0x00FFFF00;  // the Hard records
+const forms::Font kText{"MS Sans Serif", 8.25f, true};
+const forms::Font kHeading{"MS Sans Serif", 8.25f, true, false, true};
+const forms::Font kClose{"Verdana", 20.25f, true, true, true};
+
+const char* const kAboutLines[] = {
+    "Tessaly Puzzle 1.0 - (C) 2004 Tessaly Soft, all rights reserved.",
+    "http://www.tessaly-puzzle.example/",
+    "info@tessaly-puzzle.example",
+    "http://www.tessaly-soft.example/",
+};
+
+}  // namespace
+
+std::string RecordTimeText(const std::string& stored) {
+  double seconds = std::nearbyint(forms::lenientParse(stored));  // half to even
+  // A game of over nine hours stores more than 16 bits hold; show its true time. Only a
+  // hand-edited file holds more than a 32-bit count, and that is no time at all.
+  if (!(seconds >= INT_MIN && seconds <= INT_MAX)) return "--:--";
+  return Module3::FormatSeconds(static_cast<int>(seconds));
+}
+
+Form4::Form4(forms::Runtime& rt) : forms::Form(rt, "Form4") {
+  setCaption("");
+  setClientSize(5400, 4395);
+  showInTaskbar = false;
+  centered = true;
+
+  Label1.place(2160, 3720, 1335, 615).text("Close").color(kLightGrey).withFont(kClose);
+  Label1.withPointer("cursor_close", 16, 16);
+  Image1.place(-30, 0, 4935, 330);
+  Label24.place(330, 3240, 495, 255).text("Hard:").color(kPaleYellow).withFont(kHeading);
+  Label23.place(330, 2655, 735, 255).text("Normal:").color(kPaleYellow).withFont(kHeading);
+  Label22.place(1050, 3120, 585, 195).text("Clicks:").color(kGreen).withFont(kHeading);
+  Label21.place(1170, 3360, 480, 195).text("Time:").color(kGreen).withFont(kHeading);
+  HName1.place(2070, 3120, 1695, 255).text("...").color(kCyan).withFont(kText);
+  HName2.place(2070, 3360, 1695, 255).text("...").color(kCyan).withFont(kText);
+  HClicks1.place(3870, 3120, 615, 255).text("0").color(kCyan).withFont(kText).align(forms::Align::Center);
+  HClicks2.place(3870, 3360, 615, 255).text("0").color(kCyan).withFont(kText).align(forms::Align::Center);
+  HTime1.place(4590, 3120, 615, 255).text("0").color(kCyan).withFont(kText).align(forms::Align::Center);
+  HTime2.place(4590, 3360, 615, 255).text("0").color(kCyan).withFont(kText).align(forms::Align::Center);
+  ETime2.place(4590, 2760, 615, 255).text("0").color(kTeal).withFont(kText).align(forms::Align::Center);
+  ETime1.place(4590, 2520, 615, 255).text("0").color(kTeal).withFont(kText).align(forms::Align::Center);
+  EClicks2.place(3870, 2760, 615, 255).text("0").color(kTeal).withFont(kText).align(forms::Align::Center);
+  EClicks1.place(3870, 2520, 615, 255).text("0").color(kTeal).withFont(kText).align(forms::Align::Center);
+  EName2.place(2070, 2760, 1695, 255).text("...").color(kTeal).withFont(kText);
+  EName1.place(2070, 2520, 1695, 255).text("...").color(kTeal).withFont(kText);
+  Label8.place(1170, 2760, 480, 195).text("Time:").color(kDarkGreen).withFont(kHeading);
+  Label7.place(1050, 2520, 585, 195).text("Clicks:").color(kDarkGreen).withFont(kHeading);
+  Label6.place(4710, 2235, 495, 255).text("Time:").color(kGreen).withFont(kHeading);
+  Label5.place(3870, 2235, 615, 255).text("Clicks:").color(kGreen).withFont(kHeading);
+  Label4.place(2070, 2235, 615, 255).text("Name:").color(kGreen).withFont(kHeading);
+  Label3.place(810, 2220, 735, 255).text("Records:").color(kYellow).withFont(kHeading);
+  Image3.place(525, 195, 300, 345);
+  Label2.place(480, 720, 4455, 1095).text("About").color(kPaleYellow).withFont(kText)
+      .align(forms::Align::Center).wrap();
+  Image2.place(30, 495, 5385, 3930);
+
+  Label1.onClick = [this] { Label1_Click(); };
+  Image1.onMouseMove = [this](int button, int shift, float x, float y) {
+    Image1_MouseMove(button, shift, x, y);
+  };
+}
+
+void Form4::Form_Load() {
+  ApplyWindowShape(*this);
+
+  const std::string crlf = "\r\n";
+  Label2.setCaption(kAboutLines[0] + crlf);
+  Label2.setCaption(Label2.caption() + kAboutLines[1] + crlf);
+  Label2.setCaption(Label2.caption() + kAboutLines[2] + crlf + crlf);
+  Label2.setCaption(Label2.caption() + kAboutLines[3] + crlf);
+
+  // The twelve reads in their order; a time is converted as soon as it is read.
+  struct Read { const char* section; const char* key; bool time; std::string text; };
+  Read reads[] = {
+      {"EA", "TIE1", true, {}},  {"EA", "CLI1", false, {}}, {"EA", "TIE2", true, {}},
+      {"EA", "CLI2", false, {}}, {"EA", "NAMCL", false, {}}, {"EA", "NAMTI", false, {}},
+      {"HA", "TIE1", true, {}},  {"HA", "CLI1", false, {}}, {"HA", "TIE2", true, {}},
+      {"HA", "CLI2", false, {}}, {"HA", "NAMCL", false, {}}, {"HA", "NAMTI", false, {}},
+  };
+  for (Read& r : reads) {
+    r.text = Module3::ReadIniValue(Module3::RecordsFilePath(runtime().programFolder()),
+                                   r.section, r.key);
+    if (r.time) r.text = RecordTimeText(r.text);
+  }
+  // Names and clicks are shown as stored: plain text, never parsed.
+  struct Show { forms::Label& label; int read; };
+  const Show shows[] = {
+      {EName1, 4}, {EClicks1, 1}, {ETime1, 0}, {EName2, 5}, {EClicks2, 3}, {ETime2, 2},
+      {HName1, 10}, {HClicks1, 7}, {HTime1, 6}, {HName2, 11}, {HClicks2, 9}, {HTime2, 8},
+  };
+  for (const Show& s : shows) s.label.setCaption(reads[s.read].text);
+}
+
+void Form4::Label1_Click() {
+  forms::Runtime& rt = runtime();
+  Music::Stop(rt);
+  Music::Close(rt);
+  rt.end(0);
+}
+
+void Form4::Image1_MouseMove(int button, int /*shift*/, float /*x*/, float /*y*/) {
+  DragWindow(*this, button);
+}

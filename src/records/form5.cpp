@@ -1,0 +1,86 @@
+#include "records/form5.h"
+
+#include "board/form1.h"
+#include "forms/runtime.h"
+#include "records/module3_records.h"
+#include "records/record_check.h"
+#include "shell/music.h"
+#include "shell/window_skin.h"
+
+namespace {
+
+constexpr forms::Color kGreen = 0x0000FF00;
+constexpr forms::Color kYellow = 0x0000FFFF;
+constexpr forms::Color kWhite = 0x00FFFFFF;
+constexpr forms::Color kLightGrey = 0x00E0E0E0;
+constexpr forms::Color kPurple = 0x00800080;
+const forms::Font kText{"MS Sans Serif", 9.75f, true};
+const forms::Font kPrompt{"MS Sans Serif", 8.25f, true};
+const forms::Font kClose{"Verdana", 20.25f, true, true, true};
+
+}  // namespace
+
+Form5::Form5(forms::Runtime& rt) : forms::Form(rt, "Form5") {
+  setCaption("");
+  setClientSize(6240, 1455);
+  showInTaskbar = false;
+  centered = true;
+
+  Label1.place(480, 120, 4575, 255).text("Puzzle completed, congratulations!!!").color(kGreen).withFont(kText);
+  Label3.place(4680, 360, 1335, 615).text("Close").color(kLightGrey).withFont(kClose);
+  Label3.withPointer("cursor_close", 16, 16);
+  Label5.place(495, 480, 600, 240).text("Time:").color(kYellow).withFont(kText).align(forms::Align::Right);
+  LbCount.place(1080, 480, 855, 255).text("0").color(kYellow).withFont(kText).align(forms::Align::Center);
+  Label4.place(2040, 480, 855, 255).text("Clicks:").color(kYellow).withFont(kText).align(forms::Align::Right);
+  LbClicks.place(3000, 480, 855, 255).text("0").color(kYellow).withFont(kText).align(forms::Align::Center);
+  Label2.place(480, 960, 1455, 255).text("Enter your name:").color(kWhite).withFont(kPrompt).hidden();
+  Text1.place(2040, 960, 1575, 285).colors(kWhite, kPurple).limit(13).hidden();
+  Image1.place(-60, -30, 6360, 1500);
+
+  Label3.onClick = [this] { Label3_Click(); };
+}
+
+void Form5::Form_Load() {
+  ApplyWindowShape(*this);
+  forms::Runtime& rt = runtime();
+  Music::Stop(rt);
+  Music::Close(rt);
+  // The game's clocks stop so that its time stays what the dialog shows.
+  if (Form1* game = rt.find<Form1>()) {
+    game->TimSmus.setInterval(0);
+    game->TmHour.setInterval(0);
+  }
+}
+
+void Form5::Label3_Click() {
+  forms::Runtime& rt = runtime();
+  std::string section = Module3::LevelSection(rt);
+  if (!section.empty()) {
+    Form1& game = *rt.find<Form1>();
+    std::string file = Module3::RecordsFilePath(rt.programFolder());
+    // Tested afresh: the dialog's prompt is not what decides what is stored.
+    std::string storedClicks = Module3::ReadIniValue(file, section, "CLI1");
+    std::string storedSeconds = Module3::ReadIniValue(file, section, "TIE2");
+
+    bool saved = true;
+    auto write = [&](const char* key, const std::string& value) {
+      // After a failed write the file cannot be trusted to take the rest either; stop
+      // rather than go on writing pieces of records.
+      if (saved) saved = Module3::WriteIniValue(file, section, key, value);
+    };
+    if (Module3::IsRecordBeaten(storedClicks, game.LbClicks.caption())) {
+      write("NAMCL", Text1.text());
+      write("CLI1", game.LbClicks.caption());
+      write("TIE1", game.LbSecs.caption());
+    }
+    if (Module3::IsRecordBeaten(storedSeconds, game.LbSecs.caption())) {
+      write("NAMTI", Text1.text());
+      write("CLI2", game.LbClicks.caption());
+      write("TIE2", game.LbSecs.caption());
+    }
+    if (!saved)
+      rt.showMessage("Your record could not be saved: the records file "
+                     "Config\\Pelset.dll could not be written.");
+  }
+  Unload();
+}

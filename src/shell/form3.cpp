@@ -1,0 +1,33 @@
+#include "shell/form3.h"
+
+#include "shell/window_skin.h"
+
+Form3::Form3(forms::Runtime& rt) : forms::Form(rt, "Form3") {
+  setCaption("");
+  setClientSize(7005, 5040);
+  showInTaskbar = false;
+  centered = false;  // placed where the desktop puts it, near the top left
+
+  WebBrowser1.place(480, 720, 6015, 3495);
+  Image1.place(-15, 0, 5490, 330);
+  Label1.place(3000, 4320, 1335, 615)
+      .text("Close")
+      .color(0x00E0E0E0)
+      .withFont({"Verdana", 20.25f, true, true, true})
+      .withPointer("cursor_close", 16, 16);
+  Image3.place(525, 225, 300, 345);
+  Image2.place(75, 540, 6915, 4500);
+
+  Label1.onClick = [this] { Label1_Click(); };
+  Image1.onMouseMove = [this](int b, int s, float x, float y) { Image1_MouseMove(b, s, x, y); };
+  Image2.onMouseMove = [this](int b, int s, float x, float y) { Image2_MouseMove(b, s, x, y); };
+}
+
+void Form3::Form_Load() {
+  ApplyWindowShape(*this);
+  WebBrowser1.navigate(runtime().programFolder() + "\\" + "data\\html\\help.html");
+}
+
+void Form3::Label1_Click() { Unload(); }
+void Form3::Image1_MouseMove(int button, int, float, float) { DragWindow(*this, button); }
+void Form3::Image2_MouseMove(int button, int, float, float) { DragWindow(*this, button); }

@@ -1,0 +1,98 @@
+// Helper of the kill test: writes records in an endless, reproducible sequence, and checks
+// that a records file is exactly the state after some whole number of those writes.
+//   ini_writer init  FOLDER   put the starting file in FOLDER's Config folder
+//   ini_writer write FOLDER   go on writing from where the file stands, until killed
+//   ini_writer check FOLDER   print how many writes the file holds; fail if it is torn
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/ini.h"
+#include "records/module3_records.h"
+
+namespace {
+
+const char* const kSections[] = {"EA", "HA"};
+const char* const kKeys[] = {"NAMCL", "CLI1", "TIE1", "NAMTI", "CLI2", "TIE2"};
+const std::string kStart =
+    "; records\n"
+    "[Other]\n"
+    "keep = this \"as is\"\n"
+    "a line that means nothing\n";
+
+struct Write {
+  std::string section, key, value;
+};
+
+// Write number k: it cycles through the twelve keys; its length changes from one write to
+// the next so that a torn file cannot pass for a whole one.
+Write nth(long k) {
+  std::string value = "#" + std::to_string(k) + " ";
+  const std::string filler = "Zo\xC3\xAB \"=;[]\\ ";
+  for (long i = 0; i < (k * 37) % 180; ++i) value += filler[std::size_t(i) % filler.size()];
+  return {kSections[k % 2], kKeys[(k / 2) % 6], value};
+}
+
+// The highest write number found in the file, -1 when none.
+long lastWrite(const std::string& text) {
+  long last = -1;
+  for (const char* section : kSections)
+    for (const char* key : kKeys)
+      if (auto v = platform::ini::findValue(text, section, key); v && v->size() > 1)
+        last = std::max(last, std::strtol(v->c_str() + 1, nullptr, 10));
+  return last;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s init|write|check FOLDER\n", argv[0]);
+    return 2;
+  }
+  const std::string mode = argv[1], folder = argv[2];
+  const std::string gamePath = Module3::RecordsFilePath(folder);
+  const std::string file = folder + "/Config/Pelset.dll";
+
+  if (mode == "init") {
+    std::system(("mkdir -p '" + folder + "/Config'").c_str());
+    std::ofstream(file, std::ios::binary) << kStart;
+    return 0;
+  }
+  if (mode == "write") {
+    for (long k = lastWrite(slurp(file)) + 1;; ++k) {
+      Write w = nth(k);
+      if (!Module3::WriteIniValue(gamePath, w.section, w.key, w.value)) {
+        std::fprintf(stderr, "write %ld was not stored\n", k);
+        return 1;
+      }
+    }
+  }
+  if (mode == "check") {
+    const std::string text = slurp(file);
+    const long last = lastWrite(text);
+    std::string expected = kStart;
+    for (long k = 0; k <= last; ++k) {
+      Write w = nth(k);
+      expected = *platform::ini::setValue(expected, w.section, w.key, w.value);
+    }
+    if (text != expected) {
+      std::fprintf(stderr, "the file is not the state after %ld writes:\n%s\n", last + 1,
+                   text.c_str());
+      return 1;
+    }
+    std::printf("%ld\n", last + 1);
+    return 0;
+  }
+  std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
+  return 2;
+}

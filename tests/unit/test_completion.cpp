@@ -1,0 +1,233 @@
+// The end of a solved game: record check, completion dialog, and what its Close stores.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "board/form1.h"
+#include "fakes/game_services.h"
+#include "records/form5.h"
+#include "records/module3_records.h"
+#include "records/record_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string makeTempFolder() {
+  std::string pattern = (fs::temp_directory_path() / "tp-records-XXXXXX").string();
+  return mkdtemp(pattern.data());
+}
+
+const char* const kSections[] = {"EA", "HA"};
+const char* const kKeys[] = {"NAMCL", "CLI1", "TIE1", "NAMTI", "CLI2", "TIE2"};
+using Records = std::map<std::string, std::string>;  // "EA.CLI1" -> value
+
+// A program folder of its own, with or without a records file.
+class Completion : public ::testing::Test {
+ protected:
+  Completion() = default;
+  ~Completion() override { fs::remove_all(folder); }
+
+  fs::path recordsFile() const { return fs::path(folder) / "Config" / "Pelset.dll"; }
+
+  void writeRecordsFile(const std::string& text) {
+    fs::create_directories(fs::path(folder) / "Config");
+    std::ofstream(recordsFile(), std::ios::binary) << text;
+  }
+
+  // Every value of both sections as the game reads them.
+  Records readAll() {
+    Records r;
+    for (const char* s : kSections)
+      for (const char* k : kKeys)
+        r[std::string(s) + "." + k] =
+            Module3::ReadIniValue(Module3::RecordsFilePath(folder), s, k);
+    return r;
+  }
+
+  // A game window at the end of a game of the given level.
+  Form1& game(bool hard, const std::string& clicks, const std::string& seconds) {
+    Form1& g = h.load<Form1>();
+    g.ImGPrev.setVisible(hard);
+    g.ImEPrev.setVisible(!hard);
+    g.LbClicks.setCaption(clicks);
+    g.LbSecs.setCaption(seconds);
+    return g;
+  }
+
+  // The hand-over of a solved game: fill the dialog, check the records, show it, and
+  // let the player type `name` (when asked) and press Close.
+  struct Seen { bool prompt = false, focused = false; };
+  Seen finish(const std::string& name) {
+    Seen seen;
+    Form5& d = h.load<Form5>();
+    d.LbCount.setCaption("01:23");
+    d.LbClicks.setCaption(h.rt().find<Form1>()->LbClicks.caption());
+    CheckNewRecord(h.rt());
+    h.whenModal([&](forms::Form& f) {
+      auto& dialog = static_cast<Form5&>(f);
+      seen.prompt = dialog.Label2.visible() && dialog.Text1.visible();
+      EXPECT_EQ(dialog.Label2.visible(), dialog.Text1.visible());
+      seen.focused = h.host().focused == &dialog.Text1;
+      if (seen.prompt) h.type(dialog.Text1, name);
+      h.click(dialog.Label3);
+    });
+    d.ShowModal();
+    EXPECT_FALSE(h.rt().isLoaded<Form5>());
+    return seen;
+  }
+
+  // Made before the harness, which takes it as the program folder.
+  std::string folder = makeTempFolder();
+  fakes::GameServices gs;
+  forms::Harness h{gs.services(folder)};
+};
+
+const char* const kStored =
+    "[EA]\r\nNAMCL=Eve\r\nCLI1=40\r\nTIE1=300\r\nNAMTI=Eli\r\nCLI2=60\r\nTIE2=200\r\n"
+    "[HA]\r\nNAMCL=Hal\r\nCLI1=40\r\nTIE1=300\r\nNAMTI=Hob\r\nCLI2=60\r\nTIE2=200\r\n";
+
+struct CloseCase {
+  const char* what;
+  const char* clicks;
+  const char* seconds;
+  bool clicksRecord, timeRecord;
+};
+
+const CloseCase kCloseCases[] = {
+    {"clicks only", "39", "250", true, false},
+    {"time only", "45", "199", false, true},
+    {"both", "30", "100", true, true},
+    {"neither", "50", "250", false, false},
+    {"ties on both", "40", "200", false, false},
+};
+
+}  // namespace
+
+TEST_F(Completion, CloseWritesExactlyTheBeatenRecordsOfTheLevelInPlay) {
+  for (bool hard : {false, true}) {
+    for (const CloseCase& c : kCloseCases) {
+      SCOPED_TRACE(std::string(hard ? "Hard, " : "Normal, ") + c.what);
+      writeRecordsFile(kStored);
+      Records expected = readAll();
+      std::string section = hard ? "HA." : "EA.";
+      if (c.clicksRecord) {
+        expected[section + "NAMCL"] = "Ann";
+        expected[section + "CLI1"] = c.clicks;
+        expected[section + "TIE1"] = c.seconds;
+      }
+      if (c.timeRecord) {
+        expected[section + "NAMTI"] = "Ann";
+        expected[section + "CLI2"] = c.clicks;
+        expected[section + "TIE2"] = c.seconds;
+      }
+      game(hard, c.clicks, c.seconds);
+      Seen seen = finish("Ann");
+      EXPECT_EQ(seen.prompt, c.clicksRecord || c.timeRecord);
+      EXPECT_EQ(seen.focused, seen.prompt);
+      EXPECT_EQ(readAll(), expected);
+      EXPECT_TRUE(h.host().messages.empty());
+    }
+  }
+}
+
+TEST_F(Completion, WithNoRecordsFileTheFirstGameSetsBothRecordsOfItsLevel) {
+  fs::create_directories(fs::path(folder) / "Config");
+  game(true, "0", "0");  // even a game of no clicks and no time beats no record
+  EXPECT_TRUE(finish("Bo").prompt);
+  Records r = readAll();
+  EXPECT_EQ(r["HA.NAMCL"], "Bo");
+  EXPECT_EQ(r["HA.CLI1"], "0");
+  EXPECT_EQ(r["HA.TIE1"], "0");
+  EXPECT_EQ(r["HA.NAMTI"], "Bo");
+  EXPECT_EQ(r["HA.CLI2"], "0");
+  EXPECT_EQ(r["HA.TIE2"], "0");
+  for (const char* k : kKeys) EXPECT_EQ(r[std::string("EA.") + k], "") << k;
+}
+
+TEST_F(Completion, MissingConfigFolderIsCreatedForTheRecord) {
+  game(false, "12", "34");
+  finish("Cy");
+  EXPECT_TRUE(fs::is_regular_file(recordsFile()));
+  EXPECT_EQ(readAll()["EA.CLI2"], "12");
+  EXPECT_TRUE(h.host().messages.empty());
+}
+
+TEST_F(Completion, StoredValuesThatAreNoRecordAreReplacedAndNegativesStand) {
+  writeRecordsFile("[EA]\nCLI1=abc\nTIE2=-3\n");
+  game(false, "5", "5");
+  EXPECT_TRUE(finish("Di").prompt);
+  Records r = readAll();
+  EXPECT_EQ(r["EA.CLI1"], "5");   // "abc" reads as 0: no record yet
+  EXPECT_EQ(r["EA.TIE2"], "-3");  // only a hand-edited file holds this; it is never beaten
+  EXPECT_EQ(r["EA.NAMTI"], "");
+}
+
+TEST_F(Completion, NamesAreStoredAsTypedCutTo13AndMayBeEmpty) {
+  game(false, "10", "20");
+  Form5& d = h.load<Form5>();
+  EXPECT_EQ(d.Text1.maxLength(), 13);
+  EXPECT_FALSE(d.Text1.visible());
+  EXPECT_FALSE(d.Label2.visible());
+  EXPECT_EQ(d.Label2.caption(), "Enter your name:");
+  EXPECT_EQ(d.Label1.caption(), "Puzzle completed, congratulations!!!");
+  finish(" Ann  Lee  <b>x</b>");
+  EXPECT_EQ(readAll()["EA.NAMCL"], " Ann  Lee  <b");
+
+  game(true, "10", "20");
+  finish("");
+  std::ifstream in(recordsFile());
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("NAMTI="), std::string::npos);  // written, though empty
+  EXPECT_EQ(readAll()["HA.CLI1"], "10");
+}
+
+TEST_F(Completion, LoadStopsTheMusicAndTheGameClocks) {
+  Form1& g = game(false, "3", "4");
+  g.TimSmus.setInterval(1000);
+  g.TmHour.setInterval(200);
+  gs.mci.commands.clear();
+  h.load<Form5>();
+  EXPECT_EQ(gs.mci.commands, (std::vector<std::string>{"STOP INTRO", "CLOSE INTRO"}));
+  EXPECT_EQ(g.TimSmus.interval(), 0);
+  EXPECT_EQ(g.TmHour.interval(), 0);
+  std::string before = g.LbSecs.caption();
+  h.advance(5000);
+  EXPECT_EQ(g.LbSecs.caption(), before);
+}
+
+TEST_F(Completion, WithNoLevelInPlayNothingIsAskedOrWritten) {
+  fs::create_directories(fs::path(folder) / "Config");
+  Form1& g = game(false, "1", "1");
+  g.ImEPrev.setVisible(false);
+  EXPECT_FALSE(finish("Ed").prompt);
+  EXPECT_FALSE(fs::exists(recordsFile()));
+}
+
+TEST_F(Completion, HardPreviewDecidesWhenBothAreVisible) {
+  Form1& g = game(true, "7", "8");
+  g.ImEPrev.setVisible(true);
+  finish("Flo");
+  EXPECT_EQ(readAll()["HA.CLI1"], "7");
+  EXPECT_EQ(readAll()["EA.CLI1"], "");
+}
+
+TEST_F(Completion, ARecordThatCannotBeWrittenIsReportedAndTheDialogStillCloses) {
+  // A file where the Config folder should be: the folder cannot be made.
+  std::ofstream(fs::path(folder) / "Config") << "not a folder";
+  game(false, "10", "20");
+  EXPECT_TRUE(finish("Gus").prompt);
+  ASSERT_EQ(h.host().messages.size(), 1u);
+  EXPECT_NE(h.host().messages[0].find("could not be saved"), std::string::npos);
+  std::ifstream in(fs::path(folder) / "Config");
+  std::string left;
+  std::getline(in, left);
+  EXPECT_EQ(left, "not a folder");
+  EXPECT_TRUE(h.rt().isLoaded<Form1>());  // the game goes on to its Back action
+}
