@@ -2,7 +2,10 @@
 // overlap strips, and the hand-over of a solved game.
 #include <gtest/gtest.h>
 
+#include "board/form1_exits.h"
 #include "game_window_fixture.h"
+#include "records/form5.h"
+#include "shell/form2.h"
 
 namespace {
 
@@ -118,6 +121,25 @@ TEST_F(GameWindowTest, ACountWithoutANumberGoesOnFromZero) {
   f.LbClicks.setCaption("abc");
   h.click(f.ImE11);
   EXPECT_EQ(f.LbClicks.caption(), "1");
+}
+
+TEST_F(GameWindowTest, TheRealHandOverFillsTheCompletionDialogAndShowsItModally) {
+  Form1& f = playableBoard();
+  f.handOverSolvedGame = GameExits::HandOverSolvedGame;
+  f.showMenuWindow = GameExits::ShowMenuWindow;
+  f.LbCount.setCaption("02:05");
+  std::string seen;
+  h.whenModal([&](forms::Form& dialog) {
+    auto& d = static_cast<Form5&>(dialog);
+    seen = d.className() + " " + d.LbCount.caption() + " " + d.LbClicks.caption();
+    d.Unload();
+  });
+  h.click(f.ImE11);
+  h.click(f.ImE11);
+  EXPECT_EQ(seen, "Form5 02:05 2");
+  EXPECT_EQ(h.host().modals, std::vector<std::string>{"Form5"});
+  EXPECT_FALSE(h.rt().isLoaded<Form1>());
+  EXPECT_TRUE(h.rt().isLoaded<Form2>());
 }
 
 }  // namespace
