@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "forms/text.h"
 #include "platform/ini.h"
 
 namespace Module3 {
@@ -10,13 +11,6 @@ namespace {
 // A read gives back what fits a buffer of this many characters, less its terminator.
 constexpr std::size_t kValueBuffer = 255;
 
-// Number formatting with "00": at least two digits, a minus sign in front.
-// TODO: use the shared number-text helpers once they are in src/forms/text.h.
-std::string format00(long long n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
-  return n < 0 ? "-" + digits : digits;
-}
 
 }  // namespace
 
@@ -40,7 +34,7 @@ std::string FormatSeconds(int seconds) {
   double s = seconds;
   double m = std::floor(s / 60.0);
   double r = s - 60.0 * m;
-  return format00(static_cast<long long>(m)) + ":" + format00(static_cast<long long>(r));
+  return forms::format00(m) + ":" + forms::format00(r);
 }
 
 }  // namespace Module3
