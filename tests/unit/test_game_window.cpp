@@ -2,6 +2,7 @@
 // tune's restart and the drag strip.
 #include <gtest/gtest.h>
 
+#include "fakes/game_services.h"
 #include "game_window_fixture.h"
 
 namespace {
@@ -134,6 +135,35 @@ TEST_F(GameWindowTest, TheTitleStripDragsOnlyOutsideTheShuffleSteps) {
   h.move(f.Image5, forms::kLeftButton | forms::kRightButton);
   h.move(f.Image5, forms::kLeftButton);
   EXPECT_EQ(h.host().moves, (std::vector<std::string>{"Form1", "Form1"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameWindowOnRealData, EveryPictureOfBothLevelsPreparesAndTheArtFits) {
+  fakes::GameServices gs;
+  forms::Harness h(gs.services());
+  for (int n = 1; n <= 24; ++n) {
+    SCOPED_TRACE(n);
+    forms::Runtime::Dispatch guard(h.rt());
+    ASSERT_TRUE(PrepareBoard(h.rt(), std::to_string(n), n <= 7));
+    Form1& f = h.rt().get<Form1>();
+    EXPECT_TRUE(f.ImENo.picture() || f.ImGNo.picture());
+    EXPECT_TRUE(f.ImEPrev.picture() || f.ImGPrev.picture());
+    f.Unload();
+  }
+  EXPECT_TRUE(h.host().messages.empty());
+
+  Form1& f = h.load<Form1>();
+  EXPECT_TRUE(f.outline().has_value());
+  ASSERT_TRUE(f.Ind1.picture() && f.Ind2.picture() && f.Ind3.picture() && f.Ind4.picture());
+  EXPECT_EQ(f.Ind1.picture()->width, 100);
+  EXPECT_EQ(f.Ind2.picture()->height, 37);
+  EXPECT_EQ(f.ImgBanner.width(), 1530);
+  EXPECT_NE(f.ImgBanner.picture(), f.Ind2.picture());
+  EXPECT_EQ(f.Image5.width(), 5565);
+  EXPECT_EQ(f.Image1.height(), 6840);
 }
 
 }  // namespace
