@@ -8,11 +8,7 @@
 #include "forms/control.h"
 #include "forms/form.h"
 #include "forms/runtime.h"
-#if __has_include("platform/picture_clip.h")
 #include "platform/picture_clip.h"
-#else
-#include "board/picture_clip_stand_in.h"
-#endif
 
 class Form1 : public forms::Form {
  public:

@@ -1,0 +1,139 @@
+#pragma once
+// A game window on the headless runtime with pictures held in memory: the window art
+// of the banner and a Shw and Big picture for one Normal and one Hard picture number.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "board/board_images.h"
+#include "board/form1.h"
+#include "board/module1.h"
+#include "forms/headless.h"
+
+namespace gametest {
+
+inline constexpr const char* kFolder = "C:\\Tessaly";
+
+class MemoryPictures : public forms::PictureSource {
+ public:
+  forms::LoadedPicture load(const std::string& path) override {
+    requested.push_back(path);
+    auto it = files.find(path);
+    if (it == files.end()) return {nullptr, "cannot open " + path};
+    return {it->second, {}};
+  }
+  std::map<std::string, forms::Picture> files;
+  std::vector<std::string> requested;
+};
+
+class CommandLog : public forms::MciChannel {
+ public:
+  long sendString(const std::string& command) override {
+    commands.push_back(command);
+    return 0;
+  }
+  std::vector<std::string> commands;
+};
+
+class OpenedUrls : public forms::UrlOpener {
+ public:
+  void open(const std::string& url) override { urls.push_back(url); }
+  std::vector<std::string> urls;
+};
+
+// A picture whose every pixel tells its own position, so a cut cell shows where it
+// came from: colour = (x << 12) | y.
+inline forms::Picture positionPicture(int width, int height) {
+  std::vector<std::uint32_t> px;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) px.push_back(0xFF000000u | (std::uint32_t(x) << 12) | std::uint32_t(y));
+  return forms::makePicture(width, height, std::move(px));
+}
+
+inline std::string picturePath(const char* level, const char* kind, const char* number) {
+  return std::string(kFolder) + "\\Data\\Images\\All\\Level\\" + level + "\\Pic\\" + kind + "\\" + number + ".pic";
+}
+
+class GameWindowTest : public ::testing::Test {
+ protected:
+  GameWindowTest() {
+    const std::string skin = std::string(kFolder) + "\\Data\\Skin\\Form1_";
+    pictures.files[skin + "Ind1.png"] = forms::solidPicture(100, 35, 0x110000);
+    pictures.files[skin + "Ind2.png"] = forms::solidPicture(102, 37, 0x220000);
+    pictures.files[skin + "Ind3.png"] = forms::solidPicture(100, 35, 0x330000);
+    pictures.files[skin + "Ind4.png"] = forms::solidPicture(102, 37, 0x440000);
+    pictures.files[skin + "ImgBanner.png"] = forms::solidPicture(102, 37, 0x220000);
+    pictures.files[picturePath("Easy", "Shw", "7")] = forms::solidPicture(244, 180, 0x00FF00);
+    pictures.files[picturePath("Easy", "Big", "7")] = positionPicture(400, 300);
+    pictures.files[picturePath("Hard", "Shw", "8")] = forms::solidPicture(188, 252, 0x0000FF);
+    pictures.files[picturePath("Hard", "Big", "8")] = positionPicture(300, 400);
+  }
+
+  forms::Services services() {
+    forms::Services s;
+    s.programFolder = kFolder;
+    s.pictures = &pictures;
+    s.art = &pictures;
+    s.mci = &mci;
+    s.opener = &opener;
+    return s;
+  }
+
+  // As the menu's Play does it: prepare the board, start the shuffle, show the window.
+  // The ways out into other windows are recorded instead of opening them.
+  Form1& startGame(bool normal = true, bool shuffle = true) {
+    forms::Runtime::Dispatch guard(h.rt());
+    EXPECT_TRUE(PrepareBoard(h.rt(), normal ? "7" : "8", normal));
+    Form1& f = h.rt().get<Form1>();
+    watch(f);
+    if (shuffle) f.Timer2.setInterval(1000);
+    f.Show();
+    return f;
+  }
+
+  // A window with its level's board shown and released, no shuffle: tiles at home.
+  Form1& playableBoard(bool normal = true) {
+    Form1& f = startGame(normal, false);
+    forms::Runtime::Dispatch guard(h.rt());
+    if (normal)
+      EnableNormalTiles(h.rt(), true);
+    else
+      EnableHardTiles(h.rt(), true);
+    return f;
+  }
+
+  void watch(Form1& f) {
+    f.handOverSolvedGame = [this](Form1& game) {
+      events.push_back("handover clicks=" + game.LbClicks.caption() + " time=" + game.LbCount.caption());
+    };
+    f.showMenuWindow = [this](forms::Runtime& rt) {
+      events.push_back(std::string("menu") + (rt.isLoaded<Form1>() ? " (game loaded)" : ""));
+    };
+    f.showRecordsWindow = [this](forms::Runtime& rt) {
+      events.push_back(std::string("records") + (rt.isLoaded<Form1>() ? " (game loaded)" : ""));
+    };
+  }
+
+  Form1* game() { return h.rt().find<Form1>(); }
+
+  // Tiles of a level standing on their home cells.
+  static int tilesAtHome(Form1& f, bool normal) {
+    const BoardImages::Level& level = normal ? BoardImages::kNormal : BoardImages::kHard;
+    int home = 0;
+    for (int n = 1; n <= level.count(); ++n) {
+      const forms::Image& t = f.*level.tiles[std::size_t(n - 1)];
+      if (t.left() == level.geometry.homeLeft(n) && t.top() == level.geometry.homeTop(n)) ++home;
+    }
+    return home;
+  }
+
+  MemoryPictures pictures;
+  CommandLog mci;
+  OpenedUrls opener;
+  forms::Harness h{services()};
+  std::vector<std::string> events;
+};
+
+}  // namespace gametest

@@ -1,0 +1,145 @@
+// Tile clicks: a move into the blank, the click count, the stacking order on the
+// overlap strips, and the hand-over of a solved game.
+#include <gtest/gtest.h>
+
+#include "board/form1_exits.h"
+#include "game_window_fixture.h"
+#include "records/form5.h"
+#include "shell/form2.h"
+
+namespace {
+
+using gametest::GameWindowTest;
+
+struct Position {
+  float left, top;
+};
+
+std::map<std::string, Position> positions(Form1& f) {
+  std::map<std::string, Position> out;
+  for (forms::Control* c : f.controls())
+    if (c->kind() == forms::Kind::Image) out[c->name()] = {c->left(), c->top()};
+  return out;
+}
+
+TEST_F(GameWindowTest, ANeighbourSwapsWithTheBlankAndCountsOnce) {
+  Form1& f = playableBoard();
+  auto before = positions(f);
+  h.click(f.ImE8);  // above the blank
+  EXPECT_EQ(f.ImE8.left(), 4680);
+  EXPECT_EQ(f.ImE8.top(), 4080);
+  EXPECT_EQ(f.ImENo.left(), 4680);
+  EXPECT_EQ(f.ImENo.top(), 2640);
+  EXPECT_EQ(f.LbClicks.caption(), "1");
+  auto after = positions(f);
+  for (auto& [name, p] : before)
+    if (name != "ImE8" && name != "ImENo") {
+      EXPECT_TRUE(after[name].left == p.left && after[name].top == p.top) << name;
+    }
+
+  h.click(f.ImE7);  // left of the blank now
+  EXPECT_EQ(f.ImE7.left(), 4680);
+  EXPECT_EQ(f.ImENo.left(), 3240);
+  EXPECT_EQ(f.LbClicks.caption(), "2");
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(GameWindowTest, ClicksAwayFromTheBlankOrOnItMoveAndCountNothing) {
+  Form1& f = playableBoard();
+  h.click(f.ImE11);  // blank to 3240, 4080; the board is no longer solved, so the solved test lets the game go on
+  ASSERT_EQ(f.LbClicks.caption(), "1");
+  auto before = positions(f);
+  for (forms::Image* im : {&f.ImE8 /* diagonal */, &f.ImE9 /* two cells left */, &f.ImE3 /* two up */, &f.ImENo})
+    h.click(*im);
+  EXPECT_EQ(positions(f).size(), before.size());
+  for (auto& [name, p] : positions(f)) EXPECT_TRUE(before[name].left == p.left && before[name].top == p.top) << name;
+  EXPECT_EQ(f.LbClicks.caption(), "1");
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(GameWindowTest, ATileOneTwipOffItsCellIsNobodysNeighbour) {
+  Form1& f = playableBoard();
+  f.ImE11.setTop(4081);
+  h.click(f.ImE11);
+  EXPECT_EQ(f.ImE11.left(), 3240);
+  EXPECT_EQ(f.LbClicks.caption(), "0");
+}
+
+TEST_F(GameWindowTest, TheOverlapStripBelongsToTheUpperImage) {
+  Form1& f = playableBoard();
+  // ImENo lies above ImE11: the strip they share takes no move although ImE11 is a neighbour.
+  h.clickAt(f, 4687, 4500);
+  EXPECT_EQ(f.ImE11.left(), 3240);
+  // ImE8 lies above ImE7: the strip is ImE8's, which stands above the blank and comes down.
+  h.clickAt(f, 4687, 3000);
+  EXPECT_EQ(f.ImE8.top(), 4080);
+  EXPECT_EQ(f.ImE7.left(), 3240);
+  EXPECT_EQ(f.LbClicks.caption(), "1");
+}
+
+TEST_F(GameWindowTest, OnTheHardBoardTheStripGoesToTheUpperTileWhereverTheTilesStand) {
+  Form1& f = playableBoard(false);
+  h.clickAt(f, 3667, 6000);  // ImGNo over ImG14
+  EXPECT_EQ(f.ImG14.left(), 2130);
+  h.clickAt(f, 2500, 5527);  // ImG14 over ImG11: ImG14 is left of the blank and moves right
+  EXPECT_EQ(f.ImG14.left(), 3660);
+  EXPECT_EQ(f.ImG11.top(), 4320);
+  EXPECT_EQ(f.LbClicks.caption(), "1");
+}
+
+TEST_F(GameWindowTest, TheCompletingMoveIsCountedBeforeTheHandOverAndBackFollows) {
+  for (bool normal : {true, false}) {
+    SCOPED_TRACE(normal ? "Normal" : "Hard");
+    events.clear();
+    mci.commands.clear();
+    Form1& f = playableBoard(normal);
+    forms::Image& last = normal ? f.ImE11 : f.ImG14;
+    f.LbCount.setCaption("01:23");
+    h.click(last);
+    EXPECT_TRUE(events.empty());
+    h.click(last);  // back home: solved
+    EXPECT_EQ(events, (std::vector<std::string>{"handover clicks=2 time=01:23", "menu (game loaded)"}));
+    EXPECT_FALSE(h.rt().isLoaded<Form1>());
+    ASSERT_EQ(mci.commands.size(), 4u);
+    EXPECT_EQ(mci.commands[0], "STOP INTRO");
+    EXPECT_EQ(mci.commands[1], "CLOSE INTRO");
+    EXPECT_EQ(mci.commands[2].rfind("OPEN ", 0), 0u);
+    EXPECT_NE(mci.commands[2].find(" TYPE SEQUENCER ALIAS INTRO"), std::string::npos);
+    EXPECT_EQ(mci.commands[3], "PLAY INTRO FROM 0");
+  }
+}
+
+TEST_F(GameWindowTest, AnAlreadySolvedBoardEndsAtAClickThatMovesNothing) {
+  Form1& f = playableBoard();
+  f.LbClicks.setCaption("abc");  // no number reads as 0
+  h.click(f.ImE1);
+  EXPECT_EQ(events, (std::vector<std::string>{"handover clicks=abc time=0", "menu (game loaded)"}));
+}
+
+TEST_F(GameWindowTest, ACountWithoutANumberGoesOnFromZero) {
+  Form1& f = playableBoard();
+  f.LbClicks.setCaption("abc");
+  h.click(f.ImE11);
+  EXPECT_EQ(f.LbClicks.caption(), "1");
+}
+
+TEST_F(GameWindowTest, TheRealHandOverFillsTheCompletionDialogAndShowsItModally) {
+  Form1& f = playableBoard();
+  f.handOverSolvedGame = GameExits::HandOverSolvedGame;
+  f.showMenuWindow = GameExits::ShowMenuWindow;
+  f.LbCount.setCaption("02:05");
+  std::string seen;
+  h.whenModal([&](forms::Form& dialog) {
+    auto& d = static_cast<Form5&>(dialog);
+    seen = d.className() + " " + d.LbCount.caption() + " " + d.LbClicks.caption();
+    d.Unload();
+  });
+  h.click(f.ImE11);
+  h.click(f.ImE11);
+  EXPECT_EQ(seen, "Form5 02:05 2");
+  EXPECT_EQ(h.host().modals, std::vector<std::string>{"Form5"});
+  EXPECT_FALSE(h.rt().isLoaded<Form1>());
+  EXPECT_TRUE(h.rt().isLoaded<Form2>());
+}
+
+}  // namespace
