@@ -24,10 +24,10 @@ const forms::Font kHeading{"MS Sans Serif", 8.25f, true, false, true};
 const forms::Font kClose{"Verdana", 20.25f, true, true, true};
 
 const char* const kAboutLines[] = {
-    "Tessaly Puzzle 1.0 - (C) 2004 Tessaly Soft. All rights reserved.",
+    "Tessaly Puzzle 1.0 (C) 2026 Tessaly Soft",
     WebLinks::ProductSite,
     "info@tessaly.example",
-    "http://www.tessaly-soft.example/",
+    "https://www.tessaly-soft.example/",
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ QColor toQColor(Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), in
 // Fonts the windows name that Linux lacks map to close installed ones.
 QFont toQFont(const Font& f) {
   QString family = QString::fromStdString(f.name);
-  if (family.compare("MS Sans Serif", Qt::CaseInsensitive) == 0) family = "DejaVu Sans";
+  if (family.compare("MS Sans Serif", Qt::CaseInsensitive) == 0) family = "Liberation Sans";
   else if (family.compare("Verdana", Qt::CaseInsensitive) == 0) family = "DejaVu Sans";
   QFont q(family);
   q.setPixelSize(std::max(1, int(std::lround(f.size * 96.0 / 72.0))));

@@ -1,0 +1,78 @@
+// Every window drawn by the Qt view from the built data files, kept as pictures to look
+// at (build/artifacts/windows/): each one paints its art, not an empty rectangle.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+
+#include "board/form1.h"
+#include "board/module1.h"
+#include "fakes/game_services.h"
+#include "forms/qt/form_widget.h"
+#include "forms/qt/qt_host.h"
+#include "records/form4.h"
+#include "records/form5.h"
+#include "records/record_check.h"
+#include "shell/form2.h"
+#include "shell/form3.h"
+
+namespace {
+
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "tp_tests";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
+}
+
+// Distinct colours in a grab: a blank window has one or two.
+int colours(const QImage& img) {
+  QSet<QRgb> seen;
+  for (int y = 0; y < img.height(); y += 3)
+    for (int x = 0; x < img.width(); x += 3) seen.insert(img.pixel(x, y));
+  return int(seen.size());
+}
+
+}  // namespace
+
+TEST(WindowShots, EveryWindowPaintsItsArt) {
+  app();
+  fakes::GameServices gs;
+  forms::SystemClock clock;
+  forms::qt::QtHost host;
+  forms::Runtime rt(clock, host, gs.services());
+  host.attach(rt);
+  forms::Runtime::Dispatch d(rt);
+  const QString dir = QString(TP_PROGRAM_DIR) + "/../artifacts/windows";
+  QDir().mkpath(dir);
+
+  auto shoot = [&](forms::Form& f, const char* name) {
+    f.Show();
+    QApplication::processEvents();
+    QImage img = host.widgetFor(f)->grab().toImage();
+    img.save(dir + "/" + name + ".png");
+    EXPECT_GT(colours(img), 50) << name;
+  };
+
+  shoot(rt.get<Form2>(), "menu");
+  Form2& menu = rt.get<Form2>();
+  for (int i = 0; i < 9; ++i) menu.Image6_Click();  // picture 10, a Hard one
+  shoot(menu, "menu-hard");
+  ASSERT_TRUE(PrepareBoard(rt, "10", false));
+  shoot(rt.get<Form1>(), "game-hard");
+  rt.get<Form1>().Unload();
+  ASSERT_TRUE(PrepareBoard(rt, "3", true));
+  Form1& game = rt.get<Form1>();
+  game.LbCount.setCaption("01:23");
+  game.LbClicks.setCaption("42");
+  shoot(game, "game-normal");
+  Form5& done = rt.get<Form5>();
+  done.LbCount.setCaption(game.LbCount.caption());
+  done.LbClicks.setCaption(game.LbClicks.caption());
+  Module3::CheckNewRecord(rt);
+  shoot(done, "completion");
+  shoot(rt.get<Form3>(), "help");
+  shoot(rt.get<Form4>(), "records");
+}
