@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
   (void)argc;
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
+  // The plain event dispatcher wakes up for the 16 ms clocks at a fraction of the cost of
+  // the GLib one.
+  qputenv("QT_NO_GLIB", "1");
   QApplication app(qtArgc, qtArgv);
   app.setQuitOnLastWindowClosed(false);  // the program ends when its records window closes
 

@@ -185,11 +185,16 @@ Timer* Runtime::dueTimer(std::int64_t now) const {
   return best;
 }
 
-std::int64_t Runtime::nextDeadline() const {
+std::int64_t Runtime::nextDeadline(int windowMs) const {
   std::int64_t best = -1;
   for (Timer* t : timers_)
     if (t->armed() && t->form().loaded() && (best < 0 || t->deadline() < best)) best = t->deadline();
-  return best;
+  if (best < 0 || windowMs <= 0) return best;
+  std::int64_t latest = best;
+  for (Timer* t : timers_)
+    if (t->armed() && t->form().loaded() && t->deadline() <= best + windowMs && t->deadline() > latest)
+      latest = t->deadline();
+  return latest;
 }
 
 void Runtime::runDueTimers() {

@@ -50,8 +50,9 @@ struct Services {
 
 class Runtime {
  public:
-  // Shortest effective timer period: a 1 ms interval fires about 66 times a second.
-  static constexpr int kTimerGranularityMs = 15;
+  // Shortest effective timer period: a 1 ms interval fires 62.5 times a second, which
+  // keeps the game's 1 ms clocks from keeping a core busy.
+  static constexpr int kTimerGranularityMs = 16;
 
   Runtime(Clock& clock, Host& host, Services services);
   ~Runtime();
@@ -111,8 +112,10 @@ class Runtime {
   void registerTimer(Timer& t) { timers_.push_back(&t); }
   void unregisterTimer(Timer& t);
   std::uint64_t nextTimerSequence() { return timerSequence_++; }
-  // The earliest deadline of an armed timer of a loaded form; -1 when none.
-  std::int64_t nextDeadline() const;
+  // The earliest deadline of an armed timer of a loaded form; -1 when none. With a
+  // window, the latest deadline no later than the earliest plus the window, so that
+  // timers falling due close together can run in one wake-up.
+  std::int64_t nextDeadline(int windowMs = 0) const;
   // Fires every timer due at the clock's present reading, each once, in deadline order.
   void runDueTimers();
 

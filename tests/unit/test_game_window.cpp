@@ -32,9 +32,9 @@ TEST_F(GameWindowTest, TheClockCountsWallClockSecondsFromItsFirstTick) {
   Form1& f = h.load<Form1>();
   f.Show();
   f.TimSmus.setInterval(1);
-  h.advance(15);
+  h.advance(forms::Runtime::kTimerGranularityMs);  // the first tick
   EXPECT_EQ(f.LbCount.caption(), "00:01");
-  h.advance(2985);  // the time of day moved on three seconds since the load
+  h.advance(3000);  // a tick after the time of day moved on three seconds since the load
   EXPECT_EQ(f.LbSecs.caption(), "4");
 }
 

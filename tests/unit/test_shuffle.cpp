@@ -119,7 +119,7 @@ TEST_F(GameWindowTest, ARunStepsFromTick1To14AndReleasesTheBoardAtTick15) {
   EXPECT_EQ(f.TimSmus.interval(), 1);
   EXPECT_TRUE(f.ImENo.enabled() && f.ImE1.enabled() && f.ImE11.enabled());
   EXPECT_FALSE(f.ImG1.enabled());
-  h.advance(15);
+  h.advance(forms::Runtime::kTimerGranularityMs);
   EXPECT_EQ(f.LbCount.caption(), "00:01");
   EXPECT_EQ(f.LbSecs.caption(), "1");
   EXPECT_LT(tilesAtHome(f, true), 6);  // a run really mixes the board
@@ -177,7 +177,7 @@ TEST_F(GameWindowTest, RestartGoesOnFromTheRunsCountAtHalfSecondTicks) {
     EXPECT_EQ(f.ShuffleTickCount, 0);
     EXPECT_EQ(f.Timer2.interval(), 0);
     EXPECT_TRUE(f.ImE1.enabled());
-    h.advance(15);
+    h.advance(forms::Runtime::kTimerGranularityMs);
     EXPECT_EQ(f.LbCount.caption(), "00:01");
     f.Unload();
   }

@@ -117,7 +117,9 @@ void QtHost::timersChanged() {
 
 void QtHost::schedule() {
   if (!rt_) return;
-  std::int64_t d = rt_->nextDeadline();
+  // Timers due within one period of each other share a wake-up: each runs at most one
+  // period late, and the slow clocks ride along with the 16 ms ones.
+  std::int64_t d = rt_->nextDeadline(Runtime::kTimerGranularityMs - 1);
   if (d < 0) {
     timer_.stop();
     return;
