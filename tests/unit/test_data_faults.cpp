@@ -254,7 +254,9 @@ TEST_P(TuneFaults, LeaveTheGameSilentButPlayable) {
   const bool intro = std::string(tune) == "TYIntro.mus";
   EXPECT_EQ(damagedOpens, intro ? 3 : 1);  // the menu's load, Back, the menu's load again
   for (const std::string& call : sequencer) {
-    if (call.rfind("open ", 0) == 0) EXPECT_EQ(call.find(tune), std::string::npos) << call;
+    if (call.rfind("open ", 0) == 0) {
+      EXPECT_EQ(call.find(tune), std::string::npos) << call;
+    }
   }
   EXPECT_EQ(interpreter.isOpen("INTRO"), !intro);  // back on the menu: silent without its tune
 }
