@@ -51,6 +51,9 @@ std::string readBytes(const fs::path& p) {
   return s.str();
 }
 
+// Test names and parameters as readable text (not addresses) in listings.
+void PrintTo(Fault f, std::ostream* os) { *os << faultName(f); }
+
 void writeBytes(const fs::path& p, const std::string& bytes) {
   fs::remove(p);  // never write through to anything the copy may share
   std::ofstream(p, std::ios::binary) << bytes;
@@ -155,6 +158,8 @@ const PictureCase kPictureCases[] = {
     {"Data/Images/All/Level/Hard/Pic/Big/24.pic", 24, "play"},
 };
 
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.file << " at " << c.when; }
+
 // "Data/Images/.../Prevw/1.pic" -> "Prevw\1.pic", as the message names it.
 std::string tail(const std::string& relative) {
   fs::path p(relative);
@@ -215,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(EachPictureKind, PictureFaults,
 
 // ---- Tunes -----------------------------------------------------------------------------
 
-class TuneFaults : public DataFaults, public ::testing::WithParamInterface<std::tuple<const char*, Fault>> {};
+class TuneFaults : public DataFaults, public ::testing::WithParamInterface<std::tuple<std::string, Fault>> {};
 
 TEST_P(TuneFaults, LeaveTheGameSilentButPlayable) {
   const auto& [tune, fault] = GetParam();
@@ -251,7 +256,7 @@ TEST_P(TuneFaults, LeaveTheGameSilentButPlayable) {
       EXPECT_EQ(mci.results[i + 1], platform::kMciOk);
     }
   }
-  const bool intro = std::string(tune) == "TYIntro.mus";
+  const bool intro = tune == "TYIntro.mus";
   EXPECT_EQ(damagedOpens, intro ? 3 : 1);  // the menu's load, Back, the menu's load again
   for (const std::string& call : sequencer) {
     if (call.rfind("open ", 0) == 0) {
@@ -263,7 +268,7 @@ TEST_P(TuneFaults, LeaveTheGameSilentButPlayable) {
 
 // A truncated tune keeps its header; whether it plays in part is the synthesiser's business.
 INSTANTIATE_TEST_SUITE_P(EachTune, TuneFaults,
-                         ::testing::Combine(::testing::Values("TYIntro.mus", "TYGame.mus"),
+                         ::testing::Combine(::testing::Values(std::string("TYIntro.mus"), std::string("TYGame.mus")),
                                             ::testing::Values(Fault::Missing, Fault::Empty, Fault::Garbage)),
                          [](const auto& info) {
                            return fs::path(std::get<0>(info.param)).stem().string() + "_" +
