@@ -158,7 +158,10 @@ class ManyGames : public ::testing::Test {
   ReadOnceShrunk files;
   FreshHandles fresh{files};
   TrackedPictures data{fresh};
-  platform::CachedPictureSource artCache{files};  // the art shared as the program does
+  // The art shared as the program shares it: the cache holds one handle per file, so the
+  // art held stays the size of the cache, which must stop growing after the first game.
+  FreshHandles freshArt{files};
+  platform::CachedPictureSource artCache{freshArt};
   TrackedPictures art{artCache};
   int liveSequencers = 0;
   platform::MciInterpreter mci{[this] { return std::make_unique<CountedSequencer>(liveSequencers); }};
