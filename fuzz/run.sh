@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Builds the INI fuzzer with clang's libFuzzer (sanitizers on, no Qt) and runs it for a
-# bounded time on the seed corpus. Usage: fuzz/run.sh [seconds]. Exits non-zero on a
-# crash, leaving the input in $FUZZ_ARTIFACTS; exits 77 (skipped) without clang++.
+# Builds a fuzz target with clang's libFuzzer (sanitizers on) and runs it for a bounded
+# time on its seed corpus. Usage: fuzz/run.sh [seconds] [ini|picture].
+#   ini      the INI routines (no Qt), seeds in fuzz/corpus
+#   picture  the picture reader and the cutter, against Qt6Gui (Qt itself is not
+#            instrumented), seeds in fuzz/picture-corpus
+# Exits non-zero on a crash, hang or sanitizer report, leaving the input in
+# $FUZZ_ARTIFACTS; exits 77 (skipped) without clang++ (or, for picture, without Qt6Gui).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 seconds=${1:-20}
+target=${2:-ini}
 cxx=${FUZZ_CXX:-clang++}
 if ! command -v "$cxx" >/dev/null 2>&1; then
   echo "fuzz: $cxx not found, skipping"
@@ -14,14 +19,40 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-artifacts=${FUZZ_ARTIFACTS:-$root/artifacts/fuzz}
+artifacts=${FUZZ_ARTIFACTS:-$root/artifacts/fuzz}/$target
 mkdir -p "$artifacts" "$work/corpus"
 
-"$cxx" -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root/src" "$here/ini_fuzz.cpp" "$root/src/platform/ini.cpp" "$root/src/platform/paths.cpp" \
-  -o "$work/ini_fuzz"
+flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root/src")
+case "$target" in
+  ini)
+    "$cxx" "${flags[@]}" "$here/ini_fuzz.cpp" "$root/src/platform/ini.cpp" "$root/src/platform/paths.cpp" \
+      -o "$work/fuzz"
+    seeds=$here/corpus
+    max_len=4096
+    ;;
+  picture)
+    if ! qt=$(pkg-config --cflags --libs Qt6Gui 2>/dev/null); then
+      echo "fuzz: Qt6Gui not found by pkg-config, skipping"
+      exit 77
+    fi
+    # shellcheck disable=SC2206  # pkg-config output is meant to split into words
+    qt=($qt)
+    "$cxx" "${flags[@]}" -fPIC "$here/picture_fuzz.cpp" "$root/src/platform/pictures.cpp" \
+      "$root/src/platform/paths.cpp" "${qt[@]}" -o "$work/fuzz"
+    seeds=$here/picture-corpus
+    max_len=16384
+    export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+    # Every broken input makes the PNG reader warn; the warnings are expected, not findings.
+    export QT_LOGGING_RULES=${QT_LOGGING_RULES:-default.warning=false}
+    ;;
+  *)
+    echo "fuzz: unknown target '$target' (ini or picture)" >&2
+    exit 2
+    ;;
+esac
 
 # New inputs go to the scratch corpus; the seeds in the tree are only read. A failure must
 # not exit with 77, which CTest takes for "skipped".
-"$work/ini_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 \
-  -error_exitcode=1 -timeout_exitcode=1 -artifact_prefix="$artifacts/" "$work/corpus" "$here/corpus"
+"$work/fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -error_exitcode=1 -timeout_exitcode=1 -artifact_prefix="$artifacts/" \
+  "$work/corpus" "$seeds"

@@ -121,6 +121,7 @@ class Runtime {
 
   // Counts live objects, for leak checks.
   static int liveForms();
+  std::size_t registeredTimers() const { return timers_.size(); }
 
   // Every entry from outside runs inside one of these; windows unloaded meanwhile are
   // destroyed when the outermost one ends.
