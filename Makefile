@@ -26,7 +26,7 @@ test-main: deps
 test-asan: deps
 	cmake -S . -B $(ASANBUILD) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DTP_SANITIZE=ON >/dev/null
 	cmake --build $(ASANBUILD) -j $(JOBS)
-	cd $(ASANBUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS) -L unit
+	cd $(ASANBUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
 test: test-main test-asan
 

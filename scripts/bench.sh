@@ -18,8 +18,9 @@ unset QT_QPA_PLATFORM
 cleanup() { kill "$game" "$xvfb" 2>/dev/null || true; rm -rf "$tmp"; }
 trap cleanup EXIT
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Time on CPU in nanoseconds over all threads, from the scheduler's own accounting
+# (the tick-sampled figures in /proc/PID/stat misjudge short periodic wake-ups).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{s += $1} END {printf "%d\n", s}'; }
 peak_kib() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
 window_of_size() {  # pid w h
   for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
@@ -43,11 +44,11 @@ xdotool mousemove $((mx + 64)) $((my + 84)) click 1
 until window_of_size "$game" 684 495 >/dev/null; do sleep 0.05; done
 sleep 17   # the shuffle runs for 15 s
 echo "peak memory during a game:       $(( $(peak_kib "$game") / 1024 )) MiB"
-c0=$(cpu_ticks "$game"); t0=$(date +%s%N)
+c0=$(cpu_ns "$game"); t0=$(date +%s%N)
 sleep 20
-c1=$(cpu_ticks "$game"); t1=$(date +%s%N)
-awk -v c=$((c1 - c0)) -v hz="$ticks" -v ns=$((t1 - t0)) \
-  'BEGIN { printf "CPU of an idle game (20 s):      %.2f %% of one core\n", 100 * (c / hz) / (ns / 1e9) }'
+c1=$(cpu_ns "$game"); t1=$(date +%s%N)
+awk -v c=$((c1 - c0)) -v ns=$((t1 - t0)) \
+  'BEGIN { printf "CPU of an idle game (20 s):      %.2f %% of one core\n", 100 * c / ns }'
 
 if [ -x "$build/bench/region_bench" ]; then
   "$build/bench/region_bench" 2>/dev/null \
