@@ -6,13 +6,13 @@
 #include "forms/runtime.h"
 #include "forms/text.h"
 #include "records/module3_records.h"
+#include "shell/close_label.h"
 #include "shell/music.h"
 #include "shell/web_links.h"
 #include "shell/window_skin.h"
 
 namespace {
 
-constexpr forms::Color kLightGrey = 0x00E0E0E0;
 constexpr forms::Color kPaleYellow = 0x00C0FFFF;
 constexpr forms::Color kYellow = 0x0000FFFF;
 constexpr forms::Color kGreen = 0x0000FF00;
@@ -21,7 +21,6 @@ constexpr forms::Color kTeal = 0x00C0C000;  // the Normal records
 constexpr forms::Color kCyan = 0x00FFFF00;  // the Hard records
 const forms::Font kText{"MS Sans Serif", 8.25f, true};
 const forms::Font kHeading{"MS Sans Serif", 8.25f, true, false, true};
-const forms::Font kClose{"Verdana", 20.25f, true, true, true};
 
 const char* const kAboutLines[] = {
     "Tessaly Puzzle 1.0 (C) 2026 Tessaly Soft",
@@ -46,8 +45,8 @@ Form4::Form4(forms::Runtime& rt) : forms::Form(rt, "Form4") {
   showInTaskbar = false;
   centered = true;
 
-  Label1.place(2160, 3720, 1335, 615).text("Close").color(kLightGrey).withFont(kClose);
-  Label1.withPointer("cursor_close", 16, 16);
+  Label1.place(2160, 3720, 1335, 615);
+  CloseLabelLook(Label1);
   Image1.place(-30, 0, 4935, 330);
   Label24.place(330, 3240, 495, 255).text("Hard:").color(kPaleYellow).withFont(kHeading);
   Label23.place(330, 2655, 735, 255).text("Normal:").color(kPaleYellow).withFont(kHeading);

@@ -4,6 +4,7 @@
 #include "forms/runtime.h"
 #include "records/module3_records.h"
 #include "records/record_check.h"
+#include "shell/close_label.h"
 #include "shell/music.h"
 #include "shell/window_skin.h"
 
@@ -12,11 +13,9 @@ namespace {
 constexpr forms::Color kGreen = 0x0000FF00;
 constexpr forms::Color kYellow = 0x0000FFFF;
 constexpr forms::Color kWhite = 0x00FFFFFF;
-constexpr forms::Color kLightGrey = 0x00E0E0E0;
 constexpr forms::Color kPurple = 0x00800080;
 const forms::Font kText{"MS Sans Serif", 9.75f, true};
 const forms::Font kPrompt{"MS Sans Serif", 8.25f, true};
-const forms::Font kClose{"Verdana", 20.25f, true, true, true};
 
 }  // namespace
 
@@ -27,8 +26,8 @@ Form5::Form5(forms::Runtime& rt) : forms::Form(rt, "Form5") {
   centered = true;
 
   Label1.place(480, 120, 4575, 255).text("Puzzle completed, congratulations!!!").color(kGreen).withFont(kText);
-  Label3.place(4680, 360, 1335, 615).text("Close").color(kLightGrey).withFont(kClose);
-  Label3.withPointer("cursor_close", 16, 16);
+  Label3.place(4680, 360, 1335, 615);
+  CloseLabelLook(Label3);
   Label5.place(495, 480, 600, 240).text("Time:").color(kYellow).withFont(kText).align(forms::Align::Right);
   LbCount.place(1080, 480, 855, 255).text("0").color(kYellow).withFont(kText).align(forms::Align::Center);
   Label4.place(2040, 480, 855, 255).text("Clicks:").color(kYellow).withFont(kText).align(forms::Align::Right);

@@ -1,5 +1,6 @@
 #include "shell/form3.h"
 
+#include "shell/close_label.h"
 #include "shell/window_skin.h"
 
 Form3::Form3(forms::Runtime& rt) : forms::Form(rt, "Form3") {
@@ -10,11 +11,8 @@ Form3::Form3(forms::Runtime& rt) : forms::Form(rt, "Form3") {
 
   WebBrowser1.place(480, 720, 6015, 3495);
   Image1.place(-15, 0, 5490, 330);
-  Label1.place(3000, 4320, 1335, 615)
-      .text("Close")
-      .color(0x00E0E0E0)
-      .withFont({"Verdana", 20.25f, true, true, true})
-      .withPointer("cursor_close", 16, 16);
+  Label1.place(3000, 4320, 1335, 615);
+  CloseLabelLook(Label1);
   Image3.place(525, 225, 300, 345);
   Image2.place(75, 540, 6915, 4500);
 
