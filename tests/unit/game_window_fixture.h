@@ -10,6 +10,7 @@
 #include "board/board_images.h"
 #include "board/form1.h"
 #include "board/module1.h"
+#include "fakes/game_services.h"
 #include "forms/headless.h"
 
 namespace gametest {
@@ -28,20 +29,8 @@ class MemoryPictures : public forms::PictureSource {
   std::vector<std::string> requested;
 };
 
-class CommandLog : public forms::MciChannel {
- public:
-  long sendString(const std::string& command) override {
-    commands.push_back(command);
-    return 0;
-  }
-  std::vector<std::string> commands;
-};
-
-class OpenedUrls : public forms::UrlOpener {
- public:
-  void open(const std::string& url) override { urls.push_back(url); }
-  std::vector<std::string> urls;
-};
+using fakes::CommandLog;
+using fakes::OpenedUrls;
 
 // A picture whose every pixel tells its own position, so a cut cell shows where it
 // came from: colour = (x << 12) | y.

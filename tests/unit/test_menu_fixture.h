@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/game_services.h"
 #include "forms/headless.h"
 #include "shell/form2.h"
 #include "shell/program.h"
@@ -59,11 +60,7 @@ class Commands : public forms::MciChannel {
   std::function<void(const std::string&)> onCommand;
 };
 
-class Urls : public forms::UrlOpener {
- public:
-  void open(const std::string& url) override { urls.push_back(url); }
-  std::vector<std::string> urls;
-};
+using Urls = fakes::OpenedUrls;
 
 class MenuTest : public ::testing::Test {
  protected:
