@@ -39,6 +39,7 @@ class Form {
   // How the window sits on the desktop.
   bool showInTaskbar = false;
   bool centered = true;
+  float screenLeft = -1, screenTop = -1;  // where an uncentred window first shows, twips
   std::vector<Picture> icons;  // the window icon in its sizes; empty: none
 
   // The window's outline: nothing means its whole rectangle.

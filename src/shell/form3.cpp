@@ -7,7 +7,8 @@ Form3::Form3(forms::Runtime& rt) : forms::Form(rt, "Form3") {
   setCaption("");
   setClientSize(7005, 5040);
   showInTaskbar = false;
-  centered = false;  // placed where the desktop puts it, near the top left
+  centered = false;  // near the top left of the screen
+  screenLeft = screenTop = 375;
 
   WebBrowser1.place(480, 720, 6015, 3495);
   Image1.place(-15, 0, 5490, 330);

@@ -45,6 +45,8 @@ void QtHost::formShown(Form& f) {
       QRect a = s->availableGeometry();
       w->move(a.center() - QPoint(w->width() / 2, w->height() / 2));
     }
+  } else if (f.screenLeft >= 0 && f.screenTop >= 0) {
+    w->move(int(f.screenLeft / kTwipsPerPixel), int(f.screenTop / kTwipsPerPixel));
   }
   if (f.modal()) w->setWindowModality(Qt::ApplicationModal);
   w->show();
