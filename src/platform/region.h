@@ -42,6 +42,12 @@ class Region {
     return rectangle(r.left, r.top, r.right, r.bottom);
   }
 
+  // This region less a rectangle, without making a region of it first.
+  void subtract(const forms::PixelRect& r) {
+    for (int y = std::max(r.top, top_); y < r.bottom && y - top_ < int(rows_.size()); ++y)
+      cutSpan(rows_[std::size_t(y - top_)], Span{r.left, r.right});
+  }
+
   // This region less `other` (the difference mode of region combination).
   void subtract(const Region& other) {
     for (std::size_t i = 0; i < other.rows_.size(); ++i) {

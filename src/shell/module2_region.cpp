@@ -29,7 +29,7 @@ std::optional<platform::Region> CreateRegionFromPicture(const forms::Picture& pi
       const int start = x;
       while (x < w && isKey(row, x)) ++x;
       // Each run of key pixels is cut out the moment its end is reached.
-      if (start < x) region.subtract(platform::Region::rectangle(start, y, x, y + 1));
+      if (start < x) region.subtract(forms::PixelRect{start, y, x, y + 1});
       ++x;  // past the pixel that ended the run
     }
   }
