@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "fuzz_support.h"
 #include <string_view>
 
 #include "platform/ini.h"
@@ -17,26 +19,6 @@
 namespace ini = platform::ini;
 
 namespace {
-
-#define CHECK(cond)                                                        \
-  do {                                                                     \
-    if (!(cond)) {                                                         \
-      std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-      std::abort();                                                        \
-    }                                                                      \
-  } while (0)
-
-// One scratch folder per run, in memory when the system has one.
-struct Scratch {
-  std::string dir;
-  Scratch() {
-    std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-    std::string tmpl = base + "/tp_ini_fuzz_XXXXXX";
-    CHECK(::mkdtemp(tmpl.data()) != nullptr);
-    dir = tmpl;
-  }
-  ~Scratch() { std::filesystem::remove_all(dir); }
-};
 
 bool equalNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -55,7 +37,7 @@ std::string cut(const std::string& v) { return std::string(ini::leadingChars(v, 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Scratch scratch;
+  static Scratch scratch("tp_ini_fuzz");
   std::string_view in(reinterpret_cast<const char*>(data), size);
   if (in.size() < 5) return 0;
   std::size_t lens[5] = {std::size_t(data[0] % 32), std::size_t(data[1] % 32),

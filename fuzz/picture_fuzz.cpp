@@ -11,30 +11,11 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_support.h"
 #include "platform/picture_clip.h"
 #include "platform/pictures.h"
 
 namespace {
-
-#define CHECK(cond)                                                           \
-  do {                                                                        \
-    if (!(cond)) {                                                            \
-      std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-      std::abort();                                                           \
-    }                                                                         \
-  } while (0)
-
-// One scratch folder per run, in memory when the system has one.
-struct Scratch {
-  std::string dir;
-  Scratch() {
-    std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-    std::string tmpl = base + "/tp_picture_fuzz_XXXXXX";
-    CHECK(::mkdtemp(tmpl.data()) != nullptr);
-    dir = tmpl;
-  }
-  ~Scratch() { std::filesystem::remove_all(dir); }
-};
 
 void cutInto(const forms::Picture& picture, int cols, int rows) {
   platform::PictureClip clip;
@@ -63,7 +44,7 @@ void cutInto(const forms::Picture& picture, int cols, int rows) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Scratch scratch;
+  static Scratch scratch("tp_picture_fuzz");
   static unsigned n = 0;
   const std::string name = std::to_string(++n % 24 + 1) + ".pic";
   const std::string native = scratch.dir + "/" + name;

@@ -3,25 +3,16 @@
 // hit-testing.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
 
 #include "forms/qt/form_widget.h"
+#include "qt_app.h"
 #include "forms/qt/qt_host.h"
 
 using namespace forms;
 
 namespace {
-
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "tp_tests";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
 
 class Board : public Form {
  public:
@@ -45,7 +36,7 @@ class Board : public Form {
 }  // namespace
 
 TEST(QtView, ShowsAShapedFramelessWindowPaintedInStackingOrder) {
-  app();
+  testApp();
   SystemClock clock;
   qt::QtHost host;
   Runtime rt(clock, host, {});

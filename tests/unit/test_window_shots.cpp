@@ -2,13 +2,13 @@
 // at (build/artifacts/windows/): each one paints its art, not an empty rectangle.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
 
 #include "board/form1.h"
 #include "board/module1.h"
 #include "fakes/game_services.h"
 #include "forms/qt/form_widget.h"
+#include "qt_app.h"
 #include "forms/qt/qt_host.h"
 #include "records/form4.h"
 #include "records/form5.h"
@@ -17,15 +17,6 @@
 #include "shell/form3.h"
 
 namespace {
-
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "tp_tests";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
 
 // Distinct colours in a grab: a blank window has one or two.
 int colours(const QImage& img) {
@@ -38,7 +29,7 @@ int colours(const QImage& img) {
 }  // namespace
 
 TEST(WindowShots, EveryWindowPaintsItsArt) {
-  app();
+  testApp();
   fakes::GameServices gs;
   forms::SystemClock clock;
   forms::qt::QtHost host;
