@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -52,19 +59,20 @@ class Desktop {
   bool ok() const { return !display_.isEmpty() && display_ != ":"; }
   const QString& display() const { return display_; }
 
-  bool startGame() {
+  // The program in the build's program folder unless another copy is given.
+  bool startGame(const QString& programDir = kProgramDir) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display_);
     env.insert("XDG_RUNTIME_DIR", QDir::tempPath());
     env.remove("QT_QPA_PLATFORM");
     game_.setProcessEnvironment(env);
     game_.setWorkingDirectory(QDir::rootPath());  // the program finds its data by itself
-    game_.start(kProgramDir + "/tessaly-puzzle", {});
+    game_.start(programDir + "/tessaly-puzzle", {});
     return game_.waitForStarted(5000);
   }
   QProcess& game() { return game_; }
 
-  // Visible top-level windows of the game with the given size in pixels.
+  // A visible top-level window of the game with the given size in pixels.
   std::optional<Window> waitForWindow(int w, int h, int timeoutMs = 10000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
@@ -106,6 +114,11 @@ class Desktop {
     run("xdotool", {"click", "1"}, display_);
     QThread::msleep(250);
   }
+  // One quick click, as a person clicking tile after tile: a single xdotool run.
+  void tap(const Window& win, int x, int y) {
+    run("xdotool", {"mousemove", QString::number(win.x + x), QString::number(win.y + y), "click", "1"}, display_);
+  }
+  void type(const QString& text) { run("xdotool", {"type", "--delay", "60", text}, display_); }
   QImage shot(const QString& name) {
     QDir().mkpath(kArtifacts);
     const QString file = kArtifacts + "/" + name + ".png";
@@ -157,6 +170,136 @@ int cellShownAt(const QImage& screen, const QPoint& at, const QImage& big, int c
     }
   }
   return best;
+}
+
+// The 4x3 board as the screen shows it: at each position the picture cell it shows, cell k
+// being the home of tile k+1 and cell 11 the blank's.
+using Board = std::array<int, 12>;
+constexpr int kBlank = 11;
+
+int distance(int a, int b) { return std::abs(a % 4 - b % 4) + std::abs(a / 4 - b / 4); }
+
+bool isPermutation(const Board& b) {
+  std::array<bool, 12> seen{};
+  for (int c : b) {
+    if (c < 0 || c >= 12 || seen[c]) return false;
+    seen[c] = true;
+  }
+  return true;
+}
+
+// Every move swaps the blank with a neighbour: one transposition and one step of the blank,
+// so a reachable board has the permutation's parity equal to the blank's distance from home.
+bool isSolvable(const Board& b) {
+  int swaps = 0;
+  Board p = b;
+  for (int i = 0; i < 12; ++i)
+    while (p[i] != i) {
+      std::swap(p[i], p[p[i]]);
+      ++swaps;
+    }
+  const int blankAt = int(std::find(b.begin(), b.end(), kBlank) - b.begin());
+  return swaps % 2 == distance(blankAt, kBlank) % 2;
+}
+
+bool isHome(const Board& b) {
+  for (int i = 0; i < 12; ++i)
+    if (b[i] != i) return false;
+  return true;
+}
+
+// IDA* with the Manhattan distance: the shortest solution as the positions the blank steps
+// to, which are the positions of the tiles to click in turn.
+class Solver {
+ public:
+  std::optional<std::vector<int>> solve(Board b) {
+    board_ = b;
+    int blank = int(std::find(b.begin(), b.end(), kBlank) - b.begin());
+    int h = 0;
+    for (int i = 0; i < 12; ++i)
+      if (b[i] != kBlank) h += distance(i, b[i]);
+    for (int bound = h; bound <= 80; bound += 2) {  // parity: the length moves in steps of 2
+      path_.clear();
+      if (search(blank, -1, 0, h, bound)) return path_;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  bool search(int blank, int previous, int g, int h, int bound) {
+    if (h == 0) return true;
+    if (g + h > bound) return false;
+    const int x = blank % 4, y = blank / 4;
+    const int steps[4][3] = {{x > 0, -1, 0}, {x < 3, 1, 0}, {y > 0, -4, 0}, {y < 2, 4, 0}};
+    for (const auto& s : steps) {
+      if (!s[0]) continue;
+      const int next = blank + s[1];
+      if (next == previous) continue;
+      const int tile = board_[next];
+      const int h2 = h - distance(next, tile) + distance(blank, tile);
+      std::swap(board_[blank], board_[next]);
+      path_.push_back(next);
+      if (search(next, blank, g + 1, h2, bound)) return true;
+      path_.pop_back();
+      std::swap(board_[blank], board_[next]);
+    }
+    return false;
+  }
+  Board board_{};
+  std::vector<int> path_;
+};
+
+// A copy of a folder tree, executable bits kept, without the files named in `skip`.
+bool copyTree(const QString& from, const QString& to, const QStringList& skip) {
+  if (!QDir().mkpath(to)) return false;
+  for (const QFileInfo& e : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    if (skip.contains(e.fileName())) continue;
+    const QString target = to + "/" + e.fileName();
+    if (e.isDir()) {
+      if (!copyTree(e.filePath(), target, skip)) return false;
+    } else if (!QFile::copy(e.filePath(), target) || !QFile::setPermissions(target, e.permissions())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The keys of one section of an INI text; names without regard to case, quoted values unquoted.
+std::map<QString, QString> iniSection(const QString& text, const QString& section) {
+  std::map<QString, QString> keys;
+  bool inside = false;
+  for (QString line : text.split('\n')) {
+    line = line.trimmed();
+    if (line.startsWith('[')) {
+      inside = line.mid(1, line.indexOf(']') - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+      continue;
+    }
+    const int eq = line.indexOf('=');
+    if (!inside || eq < 0) continue;
+    QString value = line.mid(eq + 1).trimmed();
+    if (value.startsWith('"')) {
+      QString plain;
+      for (int i = 1; i < value.size() && value[i] != '"'; ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) ++i;
+        plain += value[i];
+      }
+      value = plain;
+    }
+    keys[line.left(eq).trimmed().toUpper()] = value;
+  }
+  return keys;
+}
+
+int pixelsNear(const QImage& img, const QRect& r, QRgb colour, int tolerance) {
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      QRgb p = img.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+              std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
+        ++n;
+    }
+  return n;
 }
 
 }  // namespace
@@ -229,6 +372,174 @@ TEST(EndToEnd, APersonPlaysAGameAndLeaves) {
   auto records = desk.waitForWindow(360, 293);
   ASSERT_TRUE(records) << "Exit did not show the records and about window";
   desk.shot("07-records");
+  desk.click(*records, 188, 268);
+  ASSERT_TRUE(desk.game().waitForFinished(10000)) << "Close did not end the program";
+  EXPECT_EQ(desk.game().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(desk.game().exitCode(), 0);
+}
+
+TEST(EndToEnd, APersonSolvesAGameAndStoresARecord) {
+  // A copy of the program in a folder whose path holds a space, with no records file, started
+  // from elsewhere: the program must find its data, and keep its records, next to itself.
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString copy = tmp.path() + "/my games/tessaly";
+  const QString recordsFile = copy + "/Config/Pelset.dll";
+  ASSERT_TRUE(copyTree(kProgramDir, copy, {"Pelset.dll"}));
+  ASSERT_TRUE(QDir(copy + "/Config").exists());
+  ASSERT_FALSE(QFile::exists(recordsFile));
+
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << "Xvfb did not start";
+  ASSERT_TRUE(desk.startGame(copy));
+  auto menu = desk.waitForWindow(351, 275);
+  ASSERT_TRUE(menu) << "the copy's menu window did not appear";
+  QThread::msleep(300);
+  desk.shot("01b-menu-of-copy");
+
+  // Picture 1, Normal: wait for the shuffle to end.
+  desk.click(*menu, 48 + 16, 68 + 16);
+  auto game = desk.waitForWindow(684, 495);
+  ASSERT_TRUE(game) << "the game window did not appear";
+  const QRect status(game->x + 24, game->y + 464, 345, 21);
+  using Clock = std::chrono::steady_clock;
+  QThread::msleep(2000);
+  // The game clock starts with "Done": between the last screenshot without it and the first with it.
+  Clock::time_point stillShuffling = Clock::now();
+  const int shufflingGreen = greenPixels(desk.shot("02b-shuffling"), status);
+  ASSERT_GT(shufflingGreen, 0) << "no status text while shuffling";
+  QImage done;
+  const auto until = Clock::now() + std::chrono::seconds(25);
+  for (;;) {
+    ASSERT_LT(Clock::now(), until) << "the shuffle did not end with \"Done\"";
+    const Clock::time_point before = Clock::now();
+    done = desk.shot("03b-done");
+    if (greenPixels(done, status) * 2 < shufflingGreen) break;
+    stillShuffling = before;
+    QThread::msleep(400);
+  }
+  const Clock::time_point doneSeen = Clock::now();
+
+  const QImage big = QImage(copy + "/Data/Images/All/Level/Easy/Pic/Big/1.pic").convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(big.isNull());
+  auto readBoard = [&](const QImage& screen) {
+    Board b;
+    for (int pos = 0; pos < 12; ++pos)
+      b[pos] = cellShownAt(screen, QPoint(game->x + 24 + (pos % 4) * 96, game->y + 80 + (pos / 4) * 96), big, 4, 3);
+    return b;
+  };
+  Board board = readBoard(done);
+  ASSERT_TRUE(isPermutation(board)) << "the board as read does not show each cell once";
+  ASSERT_TRUE(isSolvable(board)) << "the shuffle made a board that legal moves cannot solve";
+  ASSERT_FALSE(isHome(board)) << "the shuffle left every tile at home";
+
+  // Click the tiles of a shortest solution; every ten clicks look again, and plan afresh when
+  // the screen disagrees (a lost click).
+  Solver solver;
+  int clicks = 0;         // clicks sent
+  int expectedMoves = 0;  // moves those clicks make when none is lost
+  bool lostClick = false;
+  int blank = int(std::find(board.begin(), board.end(), kBlank) - board.begin());
+  for (int round = 0; !isHome(board); ++round) {
+    ASSERT_LT(round, 30) << "the board does not follow the clicks";
+    const auto started = Clock::now();
+    auto plan = solver.solve(board);
+    ASSERT_TRUE(plan) << "no solution found";
+    if (round == 0)
+      std::printf("solution: %zu moves, found in %lld us\n", plan->size(),
+                  (long long)std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started).count());
+    const std::size_t batch = std::min<std::size_t>(plan->size(), 10);
+    for (std::size_t i = 0; i < batch; ++i) {
+      const int pos = (*plan)[i];
+      desk.tap(*game, 24 + (pos % 4) * 96 + 48, 80 + (pos / 4) * 96 + 48);
+      ++clicks;
+      ++expectedMoves;
+      std::swap(board[blank], board[pos]);
+      blank = pos;
+      QThread::msleep(120);
+    }
+    if (isHome(board)) break;  // the last move opens the completion dialog over the board
+    QThread::msleep(150);
+    Board seen = readBoard(desk.shot("04b-after-click-" + QString::number(clicks)));
+    if (seen != board) {  // maybe a repaint still due: look once more before planning afresh
+      QThread::msleep(500);
+      seen = readBoard(desk.shot("04b-after-click-" + QString::number(clicks)));
+    }
+    if (seen != board) {
+      ADD_FAILURE() << "after " << clicks << " clicks the board differs from the one planned: a click was lost";
+      ASSERT_TRUE(isPermutation(seen));
+      lostClick = true;
+      board = seen;
+      blank = int(std::find(board.begin(), board.end(), kBlank) - board.begin());
+    }
+  }
+
+  // Solved: the completion dialog, and with no records file the name prompt, focused.
+  const Clock::time_point lastClick = Clock::now();
+  auto dialog = desk.waitForWindow(416, 97);
+  ASSERT_TRUE(dialog) << "no completion dialog after the last move";
+  const Clock::time_point dialogSeen = Clock::now();
+  auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  // The clock counts changes of the time of day: up to one more than the whole seconds played.
+  const int fewestSeconds = int(std::floor(seconds(lastClick - doneSeen)));
+  const int mostSeconds = int(std::ceil(seconds(dialogSeen - stillShuffling))) + 1;
+  QThread::msleep(300);
+  QImage completed = desk.shot("05b-completed");
+  const QRect nameBox(dialog->x + 136, dialog->y + 64, 105, 19);
+  EXPECT_GT(pixelsNear(completed, nameBox, qRgb(128, 0, 128), 30), nameBox.width() * nameBox.height() / 2)
+      << "the name box is not shown: no record was beaten although there is no records file";
+  EXPECT_GT(pixelsNear(completed, QRect(dialog->x + 32, dialog->y + 64, 97, 17), qRgb(255, 255, 255), 60), 20)
+      << "the name prompt is not shown";
+  desk.type("Ann Lee");
+  QThread::msleep(200);
+  QImage typed = desk.shot("05c-name-typed");
+  EXPECT_GT(changedPixels(completed, typed, nameBox), 20) << "the typed name did not reach the name box";
+  desk.click(*dialog, 312 + 44, 24 + 20);  // Close
+  menu = desk.waitForWindow(351, 275);
+  ASSERT_TRUE(menu) << "Close did not bring the menu back";
+  EXPECT_TRUE(desk.windowGone(*dialog));
+  desk.shot("06b-menu-after-record");
+
+  // The records file beside the copy holds the name and the game's clicks and time.
+  QFile file(recordsFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no records file at " << recordsFile.toStdString();
+  const QString text = QString::fromLatin1(file.readAll());
+  auto ea = iniSection(text, "EA");
+  EXPECT_EQ(ea["NAMCL"], "Ann Lee") << text.toStdString();
+  EXPECT_EQ(ea["NAMTI"], "Ann Lee") << text.toStdString();
+  EXPECT_EQ(ea["CLI1"], ea["CLI2"]);
+  EXPECT_EQ(ea["TIE1"], ea["TIE2"]);
+  const int storedClicks = ea["CLI1"].toInt();
+  if (!lostClick) {
+    EXPECT_EQ(storedClicks, expectedMoves) << text.toStdString();
+  } else {  // not every click moved; the moves still have the parity of the first board
+    EXPECT_LE(storedClicks, clicks);
+    EXPECT_EQ(storedClicks % 2, expectedMoves % 2);
+  }
+  bool numeric = false;
+  const int storedSeconds = ea["TIE1"].toInt(&numeric);
+  EXPECT_TRUE(numeric) << text.toStdString();
+  EXPECT_GE(storedSeconds, fewestSeconds) << "the clock counted less than the game lasted";
+  EXPECT_LE(storedSeconds, mostSeconds) << "the clock counted more than the game lasted";
+  EXPECT_TRUE(iniSection(text, "HA").empty()) << "a Normal game wrote into the Hard section";
+  std::printf("%d clicks, %d moves stored, %d s stored (%d to %d expected)\n", clicks, storedClicks, storedSeconds,
+              fewestSeconds, mostSeconds);
+
+  // Exit: the records window shows the Normal records with the name; Close ends the program.
+  desk.click(*menu, 48 + 16, 172 + 16);
+  auto records = desk.waitForWindow(360, 293);
+  ASSERT_TRUE(records) << "Exit did not show the records and about window";
+  QThread::msleep(300);
+  QImage shown = desk.shot("07b-records-with-name");
+  const QRgb teal = qRgb(0, 0xC0, 0xC0);
+  EXPECT_GT(pixelsNear(shown, QRect(records->x + 138, records->y + 168, 113, 17), teal, 90), 10)
+      << "no name in the Normal clicks record";
+  EXPECT_GT(pixelsNear(shown, QRect(records->x + 138, records->y + 184, 113, 17), teal, 90), 10)
+      << "no name in the Normal time record";
+  EXPECT_GT(pixelsNear(shown, QRect(records->x + 258, records->y + 168, 41, 17), teal, 90), 3)
+      << "no clicks in the Normal clicks record";
+  EXPECT_EQ(pixelsNear(shown, QRect(records->x + 138, records->y + 208, 113, 17), qRgb(0, 255, 255), 90), 0)
+      << "a name shows in the Hard clicks record";
   desk.click(*records, 188, 268);
   ASSERT_TRUE(desk.game().waitForFinished(10000)) << "Close did not end the program";
   EXPECT_EQ(desk.game().exitStatus(), QProcess::NormalExit);
