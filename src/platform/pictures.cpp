@@ -13,6 +13,13 @@
 namespace platform {
 namespace {
 
+// The game's largest picture is a few hundred pixels a side; a file that claims far more
+// is damaged, and decoding it would stall the game and take hundreds of megabytes.
+constexpr int kMaxSide = 8192;
+constexpr long long kMaxPixels = 16LL * 1024 * 1024;
+
+bool tooLarge(int w, int h) { return w > kMaxSide || h > kMaxSide || (long long)w * h > kMaxPixels; }
+
 forms::LoadedPicture failure(const std::string& path, const std::string& reason) {
   return {nullptr, "Cannot read picture file " + path + ": " + reason};
 }
@@ -28,8 +35,12 @@ forms::LoadedPicture FilePictureSource::load(const std::string& path) {
     reader.setDecideFormatFromContent(true);
     // Asking for the format first makes the reader sniff the content, not the ".pic" name.
     if (reader.format().isEmpty()) return failure(path, reader.errorString().toStdString());
+    const QSize declared = reader.size();
+    if (declared.isValid() && tooLarge(declared.width(), declared.height()))
+      return failure(path, "picture too large");
     QImage image = reader.read();
     if (image.isNull()) return failure(path, reader.errorString().toStdString());
+    if (tooLarge(image.width(), image.height())) return failure(path, "picture too large");
     image = image.convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) return failure(path, "out of memory");
 

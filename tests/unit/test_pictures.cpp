@@ -81,8 +81,10 @@ TEST_F(PictureFiles, BadFilesGiveAnErrorNamingTheFile) {
   write("garbage.pic", QByteArray("this is no picture at all, just text\n").repeated(20));
   write("truncated.pic", good.left(good.size() / 2));
   write("empty.pic", QByteArray());
+  // A bitmap header claiming one pixel by 33 million: refused before it is decoded.
+  write("huge.pic", QByteArray::fromHex("424d46000000000000003600000028000000010000000000000201001800000000000a35"));
 
-  for (const char* name : {"missing.pic", "garbage.pic", "truncated.pic", "empty.pic"}) {
+  for (const char* name : {"missing.pic", "garbage.pic", "truncated.pic", "empty.pic", "huge.pic"}) {
     SCOPED_TRACE(name);
     const std::string path = gamePath(name);
     const forms::LoadedPicture loaded = FilePictureSource().load(path);
