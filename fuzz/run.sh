@@ -52,7 +52,8 @@ case "$target" in
 esac
 
 # New inputs go to the scratch corpus; the seeds in the tree are only read. A failure must
-# not exit with 77, which CTest takes for "skipped".
-"$work/fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+# not exit with 77, which CTest takes for "skipped". A fixed seed makes every bounded run
+# try the same inputs first, so what CI finds was found here first (FUZZ_SEED=0: random).
+"$work/fuzz" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -error_exitcode=1 -timeout_exitcode=1 -artifact_prefix="$artifacts/" \
   "$work/corpus" "$seeds"
