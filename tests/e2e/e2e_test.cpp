@@ -340,10 +340,17 @@ TEST(EndToEnd, APersonPlaysAGameAndLeaves) {
   QThread::msleep(3000);
   const QRect status(game->x + 24, game->y + 464, 345, 21);
   QImage shuffling = desk.shot("03-shuffling");
-  QThread::msleep(13500);
-  QImage done = desk.shot("04-done");
-  EXPECT_GT(greenPixels(shuffling, status), greenPixels(done, status) * 2)
-      << "the status line should go from the long shuffle text to \"Done\"";
+  const int shufflingGreen = greenPixels(shuffling, status);
+  ASSERT_GT(shufflingGreen, 0) << "no status text while shuffling";
+  // The status line goes from the long shuffle text to "Done" about 15 s after Play; a
+  // loaded machine may take longer, so watch for it.
+  QImage done;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (QThread::msleep(11000);; QThread::msleep(400)) {
+    done = desk.shot("04-done");
+    if (greenPixels(done, status) * 2 < shufflingGreen) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the shuffle did not end with \"Done\"";
+  }
 
   // Find the blank by the picture each cell shows, then click a tile beside it.
   const QImage big = QImage(kProgramDir + "/Data/Images/All/Level/Easy/Pic/Big/1.pic").convertToFormat(QImage::Format_RGB32);
