@@ -13,9 +13,12 @@ std::int64_t SystemClock::nowMs() const {
 
 std::string SystemClock::timeOfDay() const {
   std::time_t t = std::time(nullptr);
+  if (t == lastSecond_) return lastText_;
+  lastSecond_ = t;
   std::tm tm{};
   localtime_r(&t, &tm);
-  return timeOfDayText(tm.tm_hour * 3600L + tm.tm_min * 60L + tm.tm_sec);
+  lastText_ = timeOfDayText(tm.tm_hour * 3600L + tm.tm_min * 60L + tm.tm_sec);
+  return lastText_;
 }
 
 std::string VirtualClock::timeOfDay() const { return timeOfDayText(startOfDay_ + long(now_ / 1000)); }

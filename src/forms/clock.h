@@ -16,6 +16,11 @@ class SystemClock final : public Clock {
  public:
   std::int64_t nowMs() const override;
   std::string timeOfDay() const override;
+
+ private:
+  // The clocks ask many times a second; the text changes once a second.
+  mutable long long lastSecond_ = -1;
+  mutable std::string lastText_;
 };
 
 // Time that moves only when a test advances it. The time of day starts at `startOfDay`
