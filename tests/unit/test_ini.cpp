@@ -100,11 +100,12 @@ const std::vector<std::string>& awkwardValues() {
 
 TEST_F(IniFile, EveryValueReadsBackExactlyBesideTheOthers) {
   const auto& values = awkwardValues();
+  auto key = [](std::size_t i) { return std::string("K").append(std::to_string(i)); };
   for (std::size_t i = 0; i < values.size(); ++i)
-    ASSERT_TRUE(writeProfileString("EA", "K" + std::to_string(i), values[i], gamePath()));
+    ASSERT_TRUE(writeProfileString("EA", key(i), values[i], gamePath()));
   ASSERT_TRUE(writeProfileString("HA", "NAMCL", "after", gamePath()));
   for (std::size_t i = 0; i < values.size(); ++i)
-    EXPECT_EQ(read("EA", "K" + std::to_string(i)), values[i]) << "value " << i;
+    EXPECT_EQ(read("EA", key(i)), values[i]) << "value " << i;
   EXPECT_EQ(read("HA", "NAMCL"), "after");
 
   // Written again under one key, each replaces the last and reads back the same.
