@@ -63,9 +63,8 @@ void Form5::Label3_Click() {
 
     bool saved = true;
     auto write = [&](const char* key, const std::string& value) {
-      // After a failed write the file cannot be trusted to take the rest either; stop
-      // rather than go on writing pieces of records.
-      if (saved) saved = Module3::WriteIniValue(file, section, key, value);
+      // Each beaten value is written on its own; one failure is told once, at the end.
+      if (!Module3::WriteIniValue(file, section, key, value)) saved = false;
     };
     if (Module3::IsRecordBeaten(storedClicks, game.LbClicks.caption())) {
       write("NAMCL", Text1.text());
