@@ -24,19 +24,26 @@ class OpenedUrls : public forms::UrlOpener {
   std::vector<std::string> urls;
 };
 
+// The services of a program folder with the given pictures, art, music channel and opener.
+inline forms::Services servicesOf(const std::string& folder, forms::PictureSource& pictures,
+                                  forms::PictureSource& art, forms::MciChannel& mci,
+                                  forms::UrlOpener& opener) {
+  forms::Services s;
+  s.programFolder = folder;
+  s.pictures = &pictures;
+  s.art = &art;
+  s.mci = &mci;
+  s.opener = &opener;
+  return s;
+}
+
 // A harness over the built program folder (TP_PROGRAM_DIR) with recorders.
 struct GameServices {
   platform::FilePictureSource pictures;
   CommandLog mci;
   OpenedUrls opener;
   forms::Services services(const std::string& folder = TP_PROGRAM_DIR) {
-    forms::Services s;
-    s.programFolder = folder;
-    s.pictures = &pictures;
-    s.art = &pictures;
-    s.mci = &mci;
-    s.opener = &opener;
-    return s;
+    return servicesOf(folder, pictures, pictures, mci, opener);
   }
 };
 

@@ -60,15 +60,7 @@ class GameWindowTest : public ::testing::Test {
     pictures.files[picturePath("Hard", "Big", "8")] = positionPicture(300, 400);
   }
 
-  forms::Services services() {
-    forms::Services s;
-    s.programFolder = kFolder;
-    s.pictures = &pictures;
-    s.art = &pictures;
-    s.mci = &mci;
-    s.opener = &opener;
-    return s;
-  }
+  forms::Services services() { return fakes::servicesOf(kFolder, pictures, pictures, mci, opener); }
 
   // As the menu's Play does it: prepare the board, start the shuffle, show the window.
   // The ways out into other windows are recorded instead of opening them.

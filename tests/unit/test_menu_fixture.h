@@ -64,15 +64,7 @@ using Urls = fakes::OpenedUrls;
 
 class MenuTest : public ::testing::Test {
  protected:
-  forms::Services services() {
-    forms::Services s;
-    s.programFolder = kFolder;
-    s.pictures = &pictures;
-    s.art = &pictures;
-    s.mci = &mci;
-    s.opener = &urls;
-    return s;
-  }
+  forms::Services services() { return fakes::servicesOf(kFolder, pictures, pictures, mci, urls); }
 
   MemoryPictures pictures;
   Commands mci;

@@ -166,15 +166,7 @@ class ManyGames : public ::testing::Test {
   int liveSequencers = 0;
   platform::MciInterpreter mci{[this] { return std::make_unique<CountedSequencer>(liveSequencers); }};
   fakes::OpenedUrls opener;
-  forms::Harness h{[this] {
-    forms::Services s;
-    s.programFolder = TP_PROGRAM_DIR;
-    s.pictures = &data;
-    s.art = &art;
-    s.mci = &mci;
-    s.opener = &opener;
-    return s;
-  }()};
+  forms::Harness h{fakes::servicesOf(TP_PROGRAM_DIR, data, art, mci, opener)};
 };
 
 TEST_F(ManyGames, AThousandGamesStartedAndLeftLeaveNothingBehind) {
