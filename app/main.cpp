@@ -7,7 +7,7 @@
 #include "platform/paths.h"
 #include "platform/pictures.h"
 #include "platform/url_opener.h"
-#include "shell/program.h"
+#include "shell/window_navigation.h"
 
 int main(int argc, char** argv) {
   // The game takes no arguments: Qt sees only the program name.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "forms/picture.h"
-#include "shell/module2_region.h"
+#include "shell/module2_window_region.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "records/record_check.h"
 
-#include "board/form1.h"
+#include "board/form1_game_window.h"
 #include "forms/runtime.h"
 #include "forms/text.h"
-#include "records/form5.h"
-#include "records/module3_records.h"
+#include "records/form5_completion_dialog.h"
+#include "records/module3_records_file.h"
 
 namespace Module3 {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/ini.h"
-#include "records/module3_records.h"
+#include "records/module3_records_file.h"
 
 namespace {
 

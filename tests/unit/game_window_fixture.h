@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "board/board_images.h"
-#include "board/form1.h"
-#include "board/module1.h"
+#include "board/level_table.h"
+#include "board/form1_game_window.h"
+#include "board/module1_board_helpers.h"
 #include "fakes/game_services.h"
 #include "forms/headless.h"
 

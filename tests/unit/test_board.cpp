@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "board/board_geometry.h"
-#include "board/board_images.h"
-#include "board/module3_solved.h"
+#include "board/level_table.h"
+#include "board/module3_solved_test.h"
 #include "game_window_fixture.h"
 
 namespace {

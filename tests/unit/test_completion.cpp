@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "board/form1.h"
-#include "board/form1_exits.h"
+#include "board/form1_game_window.h"
+#include "shell/window_navigation.h"
 #include "fakes/game_services.h"
-#include "records/form5.h"
-#include "records/module3_records.h"
+#include "records/form5_completion_dialog.h"
+#include "records/module3_records_file.h"
 #include "records/record_check.h"
 
 namespace fs = std::filesystem;

@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "board/board_images.h"
-#include "board/form1.h"
+#include "board/level_table.h"
+#include "board/form1_game_window.h"
 #include "fakes/game_services.h"
 #include "fakes/recording_mci.h"
 #include "forms/headless.h"
 #include "forms/text.h"
 #include "platform/mci.h"
 #include "platform/pictures.h"
-#include "records/form5.h"
-#include "records/module3_records.h"
-#include "shell/form2.h"
-#include "shell/form3.h"
-#include "shell/program.h"
+#include "records/form5_completion_dialog.h"
+#include "records/module3_records_file.h"
+#include "shell/form2_menu_window.h"
+#include "shell/form3_help_window.h"
+#include "shell/window_navigation.h"
 
 namespace fs = std::filesystem;
 

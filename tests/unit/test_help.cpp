@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/form3.h"
-#include "shell/program.h"
+#include "shell/form3_help_window.h"
+#include "shell/window_navigation.h"
 #include "test_menu_fixture.h"
 
 using namespace menutest;

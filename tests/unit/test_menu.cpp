@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "board/form1.h"
-#include "records/form4.h"
-#include "shell/program.h"
+#include "board/form1_game_window.h"
+#include "records/form4_records_window.h"
+#include "shell/window_navigation.h"
 #include "test_menu_fixture.h"
 
 using namespace menutest;

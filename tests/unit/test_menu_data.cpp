@@ -3,12 +3,12 @@
 
 #include <filesystem>
 
-#include "board/form1.h"
+#include "board/form1_game_window.h"
 #include "fakes/game_services.h"
 #include "platform/paths.h"
-#include "shell/form2.h"
-#include "shell/form3.h"
-#include "shell/program.h"
+#include "shell/form2_menu_window.h"
+#include "shell/form3_help_window.h"
+#include "shell/window_navigation.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "fakes/game_services.h"
 #include "forms/headless.h"
-#include "shell/form2.h"
-#include "shell/program.h"
+#include "shell/form2_menu_window.h"
+#include "shell/window_navigation.h"
 
 namespace menutest {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/program.h"
+#include "shell/window_navigation.h"
 #include "test_menu_fixture.h"
 
 using namespace menutest;

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "records/module3_records.h"
+#include "records/module3_records_file.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fakes/game_services.h"
-#include "records/form4.h"
+#include "records/form4_records_window.h"
 #include "shell/web_links.h"
 
 namespace fs = std::filesystem;

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "board/form1.h"
+#include "board/form1_game_window.h"
 #include "fakes/game_services.h"
 #include "forms/headless.h"
 #include "forms/text.h"
 #include "game_window_fixture.h"
 #include "platform/mci.h"
 #include "platform/pictures.h"
-#include "shell/form2.h"
-#include "shell/program.h"
+#include "shell/form2_menu_window.h"
+#include "shell/window_navigation.h"
 
 namespace {
 

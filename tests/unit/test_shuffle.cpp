@@ -5,8 +5,8 @@
 #include <set>
 
 #include "game_window_fixture.h"
-#include "shuffle/draw.h"
-#include "shuffle/module2_steps.h"
+#include "shuffle/random_draw.h"
+#include "shuffle/module2_shuffle_steps.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 
 #include <QDir>
 
-#include "board/form1.h"
-#include "board/module1.h"
+#include "board/form1_game_window.h"
+#include "board/module1_board_helpers.h"
 #include "fakes/game_services.h"
 #include "forms/qt/form_widget.h"
 #include "qt_app.h"
 #include "forms/qt/qt_host.h"
-#include "records/form4.h"
-#include "records/form5.h"
+#include "records/form4_records_window.h"
+#include "records/form5_completion_dialog.h"
 #include "records/record_check.h"
-#include "shell/form2.h"
-#include "shell/form3.h"
+#include "shell/form2_menu_window.h"
+#include "shell/form3_help_window.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "records/form4.h"
+#include "records/form4_records_window.h"
 
 #include <climits>
 #include <cmath>
 
 #include "forms/runtime.h"
 #include "forms/text.h"
-#include "records/module3_records.h"
+#include "records/module3_records_file.h"
 #include "shell/close_label.h"
-#include "shell/music.h"
+#include "shell/music_channel.h"
 #include "shell/web_links.h"
 #include "shell/window_skin.h"
 

@@ -1,4 +1,4 @@
-#include "shell/form3.h"
+#include "shell/form3_help_window.h"
 
 #include "shell/close_label.h"
 #include "shell/window_skin.h"

@@ -1,8 +1,13 @@
 #pragma once
-// The game window's ways out into the windows of the other subsystems.
+// Which window comes next: the program's start and the game window's ways out into the
+// windows of the other subsystems. The board knows none of these windows; the game
+// window's constructor connects them.
 #include "forms/runtime.h"
 
 class Form1;
+
+// Starts the program at its start-up window.
+void StartProgram(forms::Runtime& rt);
 
 namespace GameExits {
 

@@ -1,7 +1,7 @@
-#include "board/module3_solved.h"
+#include "board/module3_solved_test.h"
 
-#include "board/board_images.h"
-#include "board/form1.h"
+#include "board/level_table.h"
+#include "board/form1_game_window.h"
 
 namespace Module3 {
 

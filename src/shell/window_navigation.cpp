@@ -1,10 +1,15 @@
-#include "board/form1_exits.h"
+#include "shell/window_navigation.h"
 
-#include "board/form1.h"
-#include "records/form4.h"
-#include "records/form5.h"
+#include "board/form1_game_window.h"
+#include "records/form4_records_window.h"
+#include "records/form5_completion_dialog.h"
 #include "records/record_check.h"
-#include "shell/form2.h"
+#include "shell/form2_menu_window.h"
+
+void StartProgram(forms::Runtime& rt) {
+  forms::Runtime::Dispatch guard(rt);
+  rt.get<Form2>().Show();
+}
 
 namespace GameExits {
 

@@ -1,4 +1,4 @@
-#include "shell/music.h"
+#include "shell/music_channel.h"
 
 #include "forms/text.h"
 #include "platform/paths.h"

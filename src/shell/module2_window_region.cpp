@@ -1,4 +1,4 @@
-#include "shell/module2_region.h"
+#include "shell/module2_window_region.h"
 
 #include <cstddef>
 

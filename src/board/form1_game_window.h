@@ -2,6 +2,14 @@
 // The game window: both boards (tiles, blanks, previews), the shuffle timers, the
 // clock and click display, the Restart/Stop/Back buttons with their hints, and the
 // rotating banner with its links. The board is the positions of the tile images.
+//
+// Where its code lives (each subsystem keeps its own handlers):
+//   shell/form1_game_window.cpp     constructor (design state), Form_Load, clocks, hints,
+//                                   Restart, Stop, Back, drag strip
+//   board/form1_tile_clicks.cpp     the 25 tile click handlers (one body)
+//   shuffle/form1_shuffle_driver.cpp Timer2, Timer1, DrawRandomNumber
+//   shell/form1_banner_links.cpp    banner timer, banner and link clicks
+//   shell/window_navigation.cpp     where the game goes next (the exits below)
 #include <cstdint>
 #include <functional>
 
@@ -14,9 +22,9 @@ class Form1 : public forms::Form {
  public:
   explicit Form1(forms::Runtime& rt);
 
-  void Form_Load() override;
+  void Form_Load() override;  // shell/form1_game_window.cpp, beside the constructor
 
-  // Tile clicks: one body, one row of the tile table each (see form1_tiles.cpp).
+  // board/form1_tile_clicks.cpp: one body, one row of the tile table each.
   void TileClick(int row);
   void ImE1_Click() { TileClick(0); }
   void ImE2_Click() { TileClick(1); }
@@ -44,11 +52,11 @@ class Form1 : public forms::Form {
   void ImG13_Click() { TileClick(23); }
   void ImG14_Click() { TileClick(24); }
 
-  // Shuffle driver.
+  // shuffle/form1_shuffle_driver.cpp
   void Timer2_Timer();
   void Timer1_Timer();
 
-  // Chrome: clocks, hints, buttons, drag strip.
+  // shell/form1_game_window.cpp: clocks, hints, buttons, drag strip.
   void TimSmus_Timer();
   void LbSMus_Change();
   void TmHour_Timer();
@@ -63,7 +71,7 @@ class Form1 : public forms::Form {
   void Image3_Click();  // Stop
   void Image4_Click();  // Back; also the last step of a solved game
 
-  // Banner and links.
+  // shell/form1_banner_links.cpp
   void TmrBanner_Timer();
   void ImgBanner_Click();
   void ImgBanner_MouseMove(int button, int shift, float x, float y);
@@ -74,7 +82,8 @@ class Form1 : public forms::Form {
   // Banner ticks, 0 to 40; a new window object starts at 0.
   std::int16_t BannerTickCount = 0;
 
-  // Where the game goes next, in the windows of other subsystems. Tests replace them.
+  // Where the game goes next, in the windows of other subsystems: the constructor
+  // connects shell/window_navigation.cpp; tests replace them.
   // The solved game: copy time and clicks into the completion dialog, check the
   // records, show the dialog modally (returns when it has closed).
   std::function<void(Form1&)> handOverSolvedGame;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "board/board_geometry.h"
-#include "board/form1.h"
+#include "board/form1_game_window.h"
 
 namespace BoardImages {
 

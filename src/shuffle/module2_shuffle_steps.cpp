@@ -1,7 +1,7 @@
-#include "shuffle/module2_steps.h"
+#include "shuffle/module2_shuffle_steps.h"
 
-#include "board/board_images.h"
-#include "board/form1.h"
+#include "board/level_table.h"
+#include "board/form1_game_window.h"
 
 namespace Module2 {
 

@@ -1,10 +1,10 @@
 // The shuffle driver of the game window: Timer2 counts the run's ticks, Timer1 steps
 // the blank in a random direction from tick 1 to tick 14, tick 15 releases the board.
-#include "board/form1.h"
-#include "board/module1.h"
+#include "board/form1_game_window.h"
+#include "board/module1_board_helpers.h"
 #include "forms/text.h"
-#include "shuffle/draw.h"
-#include "shuffle/module2_steps.h"
+#include "shuffle/random_draw.h"
+#include "shuffle/module2_shuffle_steps.h"
 
 namespace {
 

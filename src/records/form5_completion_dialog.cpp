@@ -1,11 +1,11 @@
-#include "records/form5.h"
+#include "records/form5_completion_dialog.h"
 
-#include "board/form1.h"
+#include "board/form1_game_window.h"
 #include "forms/runtime.h"
-#include "records/module3_records.h"
+#include "records/module3_records_file.h"
 #include "records/record_check.h"
 #include "shell/close_label.h"
-#include "shell/music.h"
+#include "shell/music_channel.h"
 #include "shell/window_skin.h"
 
 namespace {

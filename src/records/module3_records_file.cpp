@@ -1,4 +1,4 @@
-#include "records/module3_records.h"
+#include "records/module3_records_file.h"
 
 #include <cmath>
 

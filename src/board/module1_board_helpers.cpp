@@ -1,7 +1,7 @@
-#include "board/module1.h"
+#include "board/module1_board_helpers.h"
 
-#include "board/board_images.h"
-#include "board/form1.h"
+#include "board/level_table.h"
+#include "board/form1_game_window.h"
 
 namespace Module1 {
 

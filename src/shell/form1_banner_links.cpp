@@ -1,6 +1,6 @@
 // The game window's banner, rotating through four frames that advertise two partner
 // sites, and the link to the product's site.
-#include "board/form1.h"
+#include "board/form1_game_window.h"
 #include "shell/web_links.h"
 
 void Form1::TmrBanner_Timer() {

@@ -1,7 +1,7 @@
 // The tile click: one body for the 25 tile handlers of the game window.
-#include "board/board_images.h"
-#include "board/form1.h"
-#include "board/module3_solved.h"
+#include "board/level_table.h"
+#include "board/form1_game_window.h"
+#include "board/module3_solved_test.h"
 #include "forms/text.h"
 
 void Form1::TileClick(int row) {

@@ -1,11 +1,11 @@
-#include "shell/form2.h"
+#include "shell/form2_menu_window.h"
 
-#include "board/form1.h"
-#include "board/module1.h"
+#include "board/form1_game_window.h"
+#include "board/module1_board_helpers.h"
 #include "forms/text.h"
-#include "records/form4.h"
-#include "shell/form3.h"
-#include "shell/music.h"
+#include "records/form4_records_window.h"
+#include "shell/form3_help_window.h"
+#include "shell/music_channel.h"
 #include "shell/window_skin.h"
 
 namespace {
