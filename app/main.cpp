@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   services.art = &art;
   services.mci = &mci;
   services.opener = &opener;
+  DescribeProgram(services);
 
   forms::SystemClock clock;
   forms::qt::QtHost host;

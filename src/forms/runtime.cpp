@@ -31,7 +31,7 @@ std::vector<Form*> Runtime::loadedForms() const {
 
 void Runtime::applyArt(Form& f) {
   if (!services_.art) return;
-  const std::string base = services_.programFolder + "\\Data\\Skin\\" + f.className();
+  const std::string base = services_.artFolder + f.className();
   if (!f.picture()) {
     if (auto p = services_.art->load(base + ".png")) f.setPicture(p.picture);
   }
@@ -43,7 +43,7 @@ void Runtime::applyArt(Form& f) {
   }
   if (f.showInTaskbar && f.icons.empty()) {
     for (const char* size : {"48", "32", "16"})
-      if (auto p = services_.art->load(services_.programFolder + "\\Data\\Skin\\icon_" + size + ".png"))
+      if (auto p = services_.art->load(services_.artFolder + "icon_" + size + ".png"))
         f.icons.push_back(p.picture);
   }
 }
@@ -113,7 +113,7 @@ MsgBoxResult Runtime::askOkCancel(const std::string& text, const std::string& ti
 
 void Runtime::showMessage(const std::string& text, const std::string& title) {
   Dispatch guard(*this);
-  host_.showMessage(text, title);
+  host_.showMessage(text, title.empty() ? services_.messageTitle : title);
 }
 
 LoadedPicture Runtime::loadPicture(const std::string& path) {

@@ -46,6 +46,10 @@ struct Services {
   PictureSource* art = nullptr;     // the window art; may share handles between loads
   MciChannel* mci = nullptr;
   UrlOpener* opener = nullptr;
+  // What the game tells the runtime about itself.
+  std::string artFolder;        // window art "<art><Form>[_<Control>].png", paths as the game builds them
+  std::string messageTitle;     // the title of a message whose handler gives none
+  std::string missingPageText;  // shown by an HTML view, above the location, when its page is missing
 };
 
 class Runtime {
@@ -91,7 +95,7 @@ class Runtime {
 
   // Text services for the handlers.
   MsgBoxResult askOkCancel(const std::string& text, const std::string& title);
-  void showMessage(const std::string& text, const std::string& title = "Tessaly Puzzle");
+  void showMessage(const std::string& text, const std::string& title = {});  // {}: the game's title
   LoadedPicture loadPicture(const std::string& path);  // a data file, path as the game builds it
   long mciSendString(const std::string& command);
   void openUrl(const std::string& url);

@@ -6,6 +6,12 @@
 #include "records/record_check.h"
 #include "shell/form2_menu_window.h"
 
+void DescribeProgram(forms::Services& services) {
+  services.artFolder = services.programFolder + "\\Data\\Skin\\";
+  services.messageTitle = "Tessaly Puzzle";
+  services.missingPageText = "The help page could not be found:";
+}
+
 void StartProgram(forms::Runtime& rt) {
   forms::Runtime::Dispatch guard(rt);
   rt.get<Form2>().Show();

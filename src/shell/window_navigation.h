@@ -6,6 +6,10 @@
 
 class Form1;
 
+// What the runtime and its view learn of the game: where the window art lies, the title
+// of its messages, the text of a missing help page. Needs services.programFolder.
+void DescribeProgram(forms::Services& services);
+
 // Starts the program at its start-up window.
 void StartProgram(forms::Runtime& rt);
 

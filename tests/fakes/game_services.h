@@ -6,6 +6,7 @@
 
 #include "forms/headless.h"
 #include "platform/pictures.h"
+#include "shell/window_navigation.h"
 
 namespace fakes {
 
@@ -34,6 +35,7 @@ inline forms::Services servicesOf(const std::string& folder, forms::PictureSourc
   s.art = &art;
   s.mci = &mci;
   s.opener = &opener;
+  DescribeProgram(s);
   return s;
 }
 

@@ -223,8 +223,9 @@ void FormWidget::navigate(HtmlView& view) {
     b->setSearchPaths({});
     b->setSource(QUrl::fromLocalFile(QString::fromStdString(*path)));
   } else {
-    b->setHtml(QStringLiteral("<p style='font-family:sans-serif'>The help page could not be found:<br><tt>%1</tt></p>")
-                   .arg(QString::fromStdString(view.location()).toHtmlEscaped()));
+    b->setHtml(QStringLiteral("<p style='font-family:sans-serif'>%1<br><tt>%2</tt></p>")
+                   .arg(QString::fromStdString(form_->runtime().services().missingPageText).toHtmlEscaped(),
+                        QString::fromStdString(view.location()).toHtmlEscaped()));
   }
 }
 

@@ -163,7 +163,7 @@ QCursor QtHost::cursorFor(const Control& c) {
   if (it != cursors_.end()) return it->second;
   QCursor cursor(Qt::PointingHandCursor);
   if (rt_ && rt_->services().art) {
-    auto pic = rt_->services().art->load(rt_->programFolder() + "\\Data\\Skin\\" + c.pointer() + ".png");
+    auto pic = rt_->services().art->load(rt_->services().artFolder + c.pointer() + ".png");
     if (pic) cursor = QCursor(pixmap(pic.picture), c.pointerHotX(), c.pointerHotY());
   }
   cursors_[c.pointer()] = cursor;
