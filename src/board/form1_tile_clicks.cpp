@@ -6,7 +6,7 @@
 
 void Form1::TileClick(int row) {
   using BoardGeometry::Side;
-  const BoardImages::TileRow r = BoardImages::tileRow(row);
+  const Levels::TileRow r = Levels::tileRow(row);
   forms::Image& tile = this->*r.level.tiles[std::size_t(r.n - 1)];
   forms::Image& blank = this->*r.level.blank;
   const float H = r.level.geometry.cellHeight;

@@ -7,20 +7,15 @@ namespace Module1 {
 
 namespace {
 
-void setVisible(Form1& f, const BoardImages::Level& level, bool value) {
+void setVisible(Form1& f, const Levels::Level& level, bool value) {
   for (int n = 0; n < level.count(); ++n) (f.*level.tiles[std::size_t(n)]).setVisible(value);
   (f.*level.blank).setVisible(value);
   (f.*level.preview).setVisible(value);
 }
 
-void setEnabled(Form1& f, const BoardImages::Level& level, bool value) {
+void setEnabled(Form1& f, const Levels::Level& level, bool value) {
   (f.*level.blank).setEnabled(value);
   for (int n = 0; n < level.count(); ++n) (f.*level.tiles[std::size_t(n)]).setEnabled(value);
-}
-
-std::string picturePath(forms::Runtime& rt, bool isNormal, const char* kind, const std::string& number) {
-  return rt.programFolder() + "\\Data\\Images\\All\\Level\\" + (isNormal ? "Easy" : "Hard") + "\\Pic\\" + kind +
-         "\\" + number + ".pic";
 }
 
 // The game cannot start without its picture: say which file, and leave the game window.
@@ -32,19 +27,18 @@ bool giveUp(forms::Runtime& rt, const std::string& path) {
 
 }  // namespace
 
-bool PrepareBoard(forms::Runtime& rt, const std::string& pictureNumberText, bool isNormal) {
-  ShowBoard(rt, isNormal);
+bool PrepareBoard(forms::Runtime& rt, const std::string& pictureNumberText, const Levels::Level& level) {
+  ShowBoard(rt, level);
   Form1& f = rt.get<Form1>();
-  const BoardImages::Level& level = isNormal ? BoardImages::kNormal : BoardImages::kHard;
 
-  const std::string shw = picturePath(rt, isNormal, "Shw", pictureNumberText);
+  const std::string shw = Levels::picturePath(rt.programFolder(), level, "Shw", pictureNumberText);
   forms::LoadedPicture preview = rt.loadPicture(shw);
   if (!preview) return giveUp(rt, shw);
   (f.*level.preview).setPicture(preview.picture);
 
   f.PictureClip1.setCols(std::int16_t(level.geometry.cols));
   f.PictureClip1.setRows(std::int16_t(level.geometry.rows));
-  const std::string big = picturePath(rt, isNormal, "Big", pictureNumberText);
+  const std::string big = Levels::picturePath(rt.programFolder(), level, "Big", pictureNumberText);
   forms::LoadedPicture whole = rt.loadPicture(big);
   if (!whole) return giveUp(rt, big);
   f.PictureClip1.setPicture(whole.picture);
@@ -54,13 +48,13 @@ bool PrepareBoard(forms::Runtime& rt, const std::string& pictureNumberText, bool
   return true;
 }
 
-void ShowBoard(forms::Runtime& rt, bool isNormal) {
+void ShowBoard(forms::Runtime& rt, const Levels::Level& level) {
   Form1& f = rt.get<Form1>();
-  setVisible(f, BoardImages::kHard, !isNormal);
-  setVisible(f, BoardImages::kNormal, isNormal);
+  setVisible(f, Levels::kHard, &level == &Levels::kHard);
+  setVisible(f, Levels::kNormal, &level == &Levels::kNormal);
 }
 
-void EnableNormalTiles(forms::Runtime& rt, bool value) { setEnabled(rt.get<Form1>(), BoardImages::kNormal, value); }
-void EnableHardTiles(forms::Runtime& rt, bool value) { setEnabled(rt.get<Form1>(), BoardImages::kHard, value); }
+void EnableNormalTiles(forms::Runtime& rt, bool value) { setEnabled(rt.get<Form1>(), Levels::kNormal, value); }
+void EnableHardTiles(forms::Runtime& rt, bool value) { setEnabled(rt.get<Form1>(), Levels::kHard, value); }
 
 }  // namespace Module1

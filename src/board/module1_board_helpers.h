@@ -4,6 +4,10 @@
 
 #include "forms/runtime.h"
 
+namespace Levels {
+struct Level;
+}
+
 namespace Module1 {
 
 // Makes the board of the chosen picture on the game window (loading the window when it
@@ -11,11 +15,11 @@ namespace Module1 {
 // the Big picture into the cells and gives each tile and the blank its home cell's
 // part. A Shw or Big picture that cannot be read: a message naming the file, the game
 // window is unloaded, and the result is false.
-bool PrepareBoard(forms::Runtime& rt, const std::string& pictureNumberText, bool isNormal);
+bool PrepareBoard(forms::Runtime& rt, const std::string& pictureNumberText, const Levels::Level& level);
 
-// Shows the Normal board and hides the Hard one, or the reverse. The Hard set is
+// Shows the board of the level and hides the other one. The Hard set is
 // written first in both cases.
-void ShowBoard(forms::Runtime& rt, bool isNormal);
+void ShowBoard(forms::Runtime& rt, const Levels::Level& level);
 
 // Enabled of the blank, then of the tiles in order.
 void EnableNormalTiles(forms::Runtime& rt, bool value);

@@ -6,9 +6,9 @@
 namespace Module3 {
 
 bool IsPuzzleSolved(forms::Runtime& rt, std::int16_t levelFlag) {
-  const BoardImages::Level* level = levelFlag == 0    ? &BoardImages::kNormal
-                                    : levelFlag == -1 ? &BoardImages::kHard
-                                                      : nullptr;
+  const Levels::Level* level = nullptr;
+  for (const Levels::Level* l : Levels::kAll)
+    if (l->flag == levelFlag) level = l;
   if (!level) return false;
   Form1& f = rt.get<Form1>();
   int home = 0;

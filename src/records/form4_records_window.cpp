@@ -5,6 +5,7 @@
 
 #include "forms/runtime.h"
 #include "forms/text.h"
+#include "board/level_table.h"
 #include "records/module3_records_file.h"
 #include "shell/close_label.h"
 #include "shell/music_channel.h"
@@ -90,13 +91,16 @@ void Form4::Form_Load() {
   Label2.setCaption(Label2.caption() + kAboutLines[2] + crlf + crlf);
   Label2.setCaption(Label2.caption() + kAboutLines[3] + crlf);
 
-  // The twelve reads in their order; a time is converted as soon as it is read.
+  // The twelve reads in their order, six for each level; a time is converted as soon as
+  // it is read.
   struct Read { const char* section; const char* key; bool time; std::string text; };
+  const char* normal = Levels::kNormal.section;
+  const char* hard = Levels::kHard.section;
   Read reads[] = {
-      {"EA", "TIE1", true, {}},  {"EA", "CLI1", false, {}}, {"EA", "TIE2", true, {}},
-      {"EA", "CLI2", false, {}}, {"EA", "NAMCL", false, {}}, {"EA", "NAMTI", false, {}},
-      {"HA", "TIE1", true, {}},  {"HA", "CLI1", false, {}}, {"HA", "TIE2", true, {}},
-      {"HA", "CLI2", false, {}}, {"HA", "NAMCL", false, {}}, {"HA", "NAMTI", false, {}},
+      {normal, "TIE1", true, {}},  {normal, "CLI1", false, {}}, {normal, "TIE2", true, {}},
+      {normal, "CLI2", false, {}}, {normal, "NAMCL", false, {}}, {normal, "NAMTI", false, {}},
+      {hard, "TIE1", true, {}},    {hard, "CLI1", false, {}},   {hard, "TIE2", true, {}},
+      {hard, "CLI2", false, {}},   {hard, "NAMCL", false, {}},  {hard, "NAMTI", false, {}},
   };
   for (Read& r : reads) {
     r.text = Module3::ReadIniValue(Module3::RecordsFilePath(runtime().programFolder()),

@@ -1,6 +1,7 @@
 #include "records/record_check.h"
 
 #include "board/form1_game_window.h"
+#include "board/level_table.h"
 #include "forms/runtime.h"
 #include "forms/text.h"
 #include "records/form5_completion_dialog.h"
@@ -12,9 +13,8 @@ std::string LevelSection(forms::Runtime& rt) {
   // Only a game in the game window has a level; without one there is nothing to test.
   Form1* game = rt.find<Form1>();
   if (game == nullptr) return "";
-  if (game->ImGPrev.visible()) return "HA";
-  if (game->ImEPrev.visible()) return "EA";
-  return "";
+  const Levels::Level* level = Levels::inPlay(*game);
+  return level ? level->section : "";
 }
 
 bool IsRecordBeaten(const std::string& storedText, const std::string& gameText) {

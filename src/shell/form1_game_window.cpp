@@ -20,7 +20,7 @@ constexpr forms::Color kGreen = 0x0000FF00;
 
 // Board images at load: on their home cells, stretched, bordered, no picture; tiles
 // and blanks disabled until the first shuffle ends.
-void placeBoard(Form1& f, const BoardImages::Level& level) {
+void placeBoard(Form1& f, const Levels::Level& level) {
   const auto& g = level.geometry;
   for (int n = 1; n <= level.count(); ++n)
     (f.*level.tiles[std::size_t(n - 1)])
@@ -58,8 +58,8 @@ Form1::Form1(forms::Runtime& rt) : forms::Form(rt, "Form1") {
   LbCount.place(9030, 5040, 855, 255).text("0").color(kWhite).withFont(kDisplayFont).align(forms::Align::Center);
   Label1.place(360, 6960, 5175, 315).text("Done").color(kGreen).withFont(kDisplayFont).align(forms::Align::Left);
 
-  placeBoard(*this, BoardImages::kNormal);
-  placeBoard(*this, BoardImages::kHard);
+  placeBoard(*this, Levels::kNormal);
+  placeBoard(*this, Levels::kHard);
   ImEPrev.place(6360, 1080, 3660, 2700).stretched().bordered();
   ImGPrev.place(6720, 720, 2820, 3780).stretched().bordered();
 
@@ -76,8 +76,8 @@ Form1::Form1(forms::Runtime& rt) : forms::Form(rt, "Form1") {
   Image1.place(90, 570, 10170, 6840);
 
   // The 25 tiles share one click body; the row tells which tile it is.
-  for (int row = 0; row < BoardImages::kTileRows; ++row) {
-    const BoardImages::TileRow r = BoardImages::tileRow(row);
+  for (int row = 0; row < Levels::kTileRows; ++row) {
+    const Levels::TileRow r = Levels::tileRow(row);
     (this->*r.level.tiles[std::size_t(r.n - 1)]).onClick = [this, row] { TileClick(row); };
   }
 

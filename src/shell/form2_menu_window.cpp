@@ -1,6 +1,7 @@
 #include "shell/form2_menu_window.h"
 
 #include "board/form1_game_window.h"
+#include "board/level_table.h"
 #include "board/module1_board_helpers.h"
 #include "forms/text.h"
 #include "records/form4_records_window.h"
@@ -10,8 +11,6 @@
 
 namespace {
 const forms::Font kCaptionFont{"MS Sans Serif", 8.25f, true};
-constexpr const char* kEasyPreviews = "\\Data\\Images\\All\\Level\\Easy\\Pic\\Prevw\\";
-constexpr const char* kHardPreviews = "\\Data\\Images\\All\\Level\\Hard\\Pic\\Prevw\\";
 }  // namespace
 
 Form2::Form2(forms::Runtime& rt) : forms::Form(rt, "Form2") {
@@ -38,7 +37,7 @@ Form2::Form2(forms::Runtime& rt) : forms::Form(rt, "Form2") {
   Image7.place(720, 2580, 480, 480).withPointer("cursor_menu", 16, 16);
   Image6.place(4350, 3405, 480, 480).withPointer("cursor_menu", 16, 16);
   Image5.place(1770, 3390, 480, 480).withPointer("cursor_menu", 16, 16);
-  LbDificultad.place(3480, 3525, 675, 255).text("Normal").color(kGreen).withFont(kCaptionFont);
+  LbDificultad.place(3480, 3525, 675, 255).text(Levels::kNormal.caption).color(kGreen).withFont(kCaptionFont);
   Label6.place(2520, 3525, 975, 255).text("Difficulty :   ").color(kYellow).withFont(kCaptionFont);
   Image8.place(540, 105, 300, 345);
   Image1.place(120, 435, 5190, 3720);
@@ -60,14 +59,14 @@ Form2::Form2(forms::Runtime& rt) : forms::Form(rt, "Form2") {
 
 void Form2::Form_Load() {
   ApplyWindowShape(*this);
-  LoadPreview(ImgHorizontal, kEasyPreviews);
+  LoadPreview(ImgHorizontal, Levels::kNormal);
   Music::OpenTune(runtime(), Music::kIntroTune);
   Music::Play(runtime());
 }
 
-void Form2::LoadPreview(forms::Image& image, const char* levelFolder) {
+void Form2::LoadPreview(forms::Image& image, const Levels::Level& level) {
   forms::Runtime& rt = runtime();
-  const std::string path = rt.programFolder() + levelFolder + LbCual.caption() + ".pic";
+  const std::string path = Levels::picturePath(rt.programFolder(), level, "Prevw", LbCual.caption());
   forms::LoadedPicture loaded = rt.loadPicture(path);
   if (!loaded) {
     // The menu stays usable without its preview: say which file is missing and show nothing
@@ -83,14 +82,14 @@ void Form2::StepPicture(int step, int wrapAt, const char* wrapCaption) {
   LbCual.setCaption(forms::numberText(forms::lenientParse(LbCual.caption()) + step));
   if (forms::lenientParse(LbCual.caption()) == wrapAt) LbCual.setCaption(wrapCaption);
   if (forms::lenientParse(LbCual.caption()) <= 7) {
-    LbDificultad.setCaption("Normal");
+    LbDificultad.setCaption(Levels::kNormal.caption);
     ImgVertical.setVisible(false);
     ImgHorizontal.setVisible(true);
-    LoadPreview(ImgHorizontal, kEasyPreviews);
+    LoadPreview(ImgHorizontal, Levels::kNormal);
   } else {
-    LbDificultad.setCaption("Hard");
+    LbDificultad.setCaption(Levels::kHard.caption);
     ImgVertical.setVisible(true);
-    LoadPreview(ImgVertical, kHardPreviews);
+    LoadPreview(ImgVertical, Levels::kHard);
     ImgHorizontal.setVisible(false);
   }
 }
@@ -104,8 +103,7 @@ void Form2::Image2_Click() {
   Music::Close(rt);
   Music::OpenTune(rt, Music::kGameTune);
   Music::Play(rt);
-  const bool isNormal = LbDificultad.caption() == "Normal";
-  if (!PrepareBoard(rt, LbCual.caption(), isNormal)) {
+  if (!PrepareBoard(rt, LbCual.caption(), Levels::ofCaption(LbDificultad.caption()))) {
     // The board could not be made (it has said which file): back to the intro tune, and
     // the player stays on the menu.
     Music::Stop(rt);

@@ -5,6 +5,10 @@
 #include "forms/form.h"
 #include "forms/runtime.h"
 
+namespace Levels {
+struct Level;
+}
+
 class Form2 : public forms::Form {
  public:
   explicit Form2(forms::Runtime& rt);
@@ -62,5 +66,5 @@ class Form2 : public forms::Form {
   void SetHover(Hover over);
   // Loads a preview file into an image; a file that cannot be read is reported by name
   // and leaves the image as it was.
-  void LoadPreview(forms::Image& image, const char* levelFolder);
+  void LoadPreview(forms::Image& image, const Levels::Level& level);
 };

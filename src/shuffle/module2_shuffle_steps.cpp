@@ -11,7 +11,7 @@ using BoardGeometry::Side;
 
 // One step: the lowest-numbered tile on the sought side of the blank swaps with it.
 // Positions are read afresh for every tile tried; nothing else is read or written.
-void MoveBlank(forms::Runtime& rt, const BoardImages::Level& level, Side tileSought) {
+void MoveBlank(forms::Runtime& rt, const Levels::Level& level, Side tileSought) {
   Form1& f = rt.get<Form1>();
   forms::Image& blank = f.*level.blank;
   for (int n = 1; n <= level.count(); ++n) {
@@ -26,13 +26,13 @@ void MoveBlank(forms::Runtime& rt, const BoardImages::Level& level, Side tileSou
 }  // namespace
 
 // The blank moves up when the tile above it comes down, and so on.
-void MoveBlankUpNormal(forms::Runtime& rt) { MoveBlank(rt, BoardImages::kNormal, Side::Above); }
-void MoveBlankDownNormal(forms::Runtime& rt) { MoveBlank(rt, BoardImages::kNormal, Side::Below); }
-void MoveBlankLeftNormal(forms::Runtime& rt) { MoveBlank(rt, BoardImages::kNormal, Side::Left); }
-void MoveBlankRightNormal(forms::Runtime& rt) { MoveBlank(rt, BoardImages::kNormal, Side::Right); }
-void MoveBlankUpHard(forms::Runtime& rt) { MoveBlank(rt, BoardImages::kHard, Side::Above); }
-void MoveBlankDownHard(forms::Runtime& rt) { MoveBlank(rt, BoardImages::kHard, Side::Below); }
-void MoveBlankRightHard(forms::Runtime& rt) { MoveBlank(rt, BoardImages::kHard, Side::Right); }
-void MoveBlankLeftHard(forms::Runtime& rt) { MoveBlank(rt, BoardImages::kHard, Side::Left); }
+void MoveBlankUpNormal(forms::Runtime& rt) { MoveBlank(rt, Levels::kNormal, Side::Above); }
+void MoveBlankDownNormal(forms::Runtime& rt) { MoveBlank(rt, Levels::kNormal, Side::Below); }
+void MoveBlankLeftNormal(forms::Runtime& rt) { MoveBlank(rt, Levels::kNormal, Side::Left); }
+void MoveBlankRightNormal(forms::Runtime& rt) { MoveBlank(rt, Levels::kNormal, Side::Right); }
+void MoveBlankUpHard(forms::Runtime& rt) { MoveBlank(rt, Levels::kHard, Side::Above); }
+void MoveBlankDownHard(forms::Runtime& rt) { MoveBlank(rt, Levels::kHard, Side::Below); }
+void MoveBlankRightHard(forms::Runtime& rt) { MoveBlank(rt, Levels::kHard, Side::Right); }
+void MoveBlankLeftHard(forms::Runtime& rt) { MoveBlank(rt, Levels::kHard, Side::Left); }
 
 }  // namespace Module2

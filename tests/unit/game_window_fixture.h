@@ -66,7 +66,7 @@ class GameWindowTest : public ::testing::Test {
   // The ways out into other windows are recorded instead of opening them.
   Form1& startGame(bool normal = true, bool shuffle = true) {
     forms::Runtime::Dispatch guard(h.rt());
-    EXPECT_TRUE(PrepareBoard(h.rt(), normal ? "7" : "8", normal));
+    EXPECT_TRUE(PrepareBoard(h.rt(), normal ? "7" : "8", normal ? Levels::kNormal : Levels::kHard));
     Form1& f = h.rt().get<Form1>();
     watch(f);
     if (shuffle) f.Timer2.setInterval(1000);
@@ -101,7 +101,7 @@ class GameWindowTest : public ::testing::Test {
 
   // Tiles of a level standing on their home cells.
   static int tilesAtHome(Form1& f, bool normal) {
-    const BoardImages::Level& level = normal ? BoardImages::kNormal : BoardImages::kHard;
+    const Levels::Level& level = normal ? Levels::kNormal : Levels::kHard;
     int home = 0;
     for (int n = 1; n <= level.count(); ++n) {
       const forms::Image& t = f.*level.tiles[std::size_t(n - 1)];

@@ -55,7 +55,7 @@ TEST(BoardGeometryTest, SumsAreRoundedToSingleBeforeTheExactComparison) {
 
 TEST_F(GameWindowTest, BoardImagesStartOnTheirHomesDisabledVisibleStretchedAndBordered) {
   Form1& f = h.load<Form1>();
-  for (const BoardImages::Level* level : {&BoardImages::kNormal, &BoardImages::kHard}) {
+  for (const Levels::Level* level : {&Levels::kNormal, &Levels::kHard}) {
     const auto& g = level->geometry;
     for (int n = 1; n <= level->count() + 1; ++n) {
       const forms::Image& im = n <= level->count() ? f.*level->tiles[std::size_t(n - 1)] : f.*level->blank;
@@ -118,7 +118,7 @@ TEST_F(GameWindowTest, NormalPreparationShowsItsBoardCutFromTheBigPictureStillDi
   EXPECT_EQ(f.PictureClip1.cols(), 4);
   EXPECT_EQ(f.PictureClip1.rows(), 3);
   for (int n = 1; n <= 12; ++n) {
-    const forms::Image& im = n <= 11 ? f.*BoardImages::kNormal.tiles[std::size_t(n - 1)] : f.ImENo;
+    const forms::Image& im = n <= 11 ? f.*Levels::kNormal.tiles[std::size_t(n - 1)] : f.ImENo;
     SCOPED_TRACE(im.name());
     ASSERT_TRUE(im.picture());
     // A 400 x 300 picture in 4 x 3 cells of 100 x 100; the cell's first pixel tells where it came from.
@@ -128,7 +128,7 @@ TEST_F(GameWindowTest, NormalPreparationShowsItsBoardCutFromTheBigPictureStillDi
     EXPECT_FALSE(im.enabled());
   }
   EXPECT_TRUE(f.ImEPrev.visible());
-  for (int n = 0; n < 14; ++n) EXPECT_FALSE((f.*BoardImages::kHard.tiles[std::size_t(n)]).visible());
+  for (int n = 0; n < 14; ++n) EXPECT_FALSE((f.*Levels::kHard.tiles[std::size_t(n)]).visible());
   EXPECT_FALSE(f.ImGNo.visible());
   EXPECT_FALSE(f.ImGPrev.visible());
   EXPECT_FALSE(f.ImG1.picture());
@@ -146,7 +146,7 @@ TEST_F(GameWindowTest, HardPreparationShowsOnlyTheHardBoardWithTheBlankShowingTh
   ASSERT_TRUE(f.ImGNo.picture());
   EXPECT_EQ(f.ImGNo.picture()->rgb(0, 0), (200u << 12) | 320u);  // cell 14: column 2, row 4 of 100 x 80
   EXPECT_EQ(f.ImG14.picture()->rgb(0, 0), (100u << 12) | 320u);
-  for (int n = 0; n < 11; ++n) EXPECT_FALSE((f.*BoardImages::kNormal.tiles[std::size_t(n)]).visible());
+  for (int n = 0; n < 11; ++n) EXPECT_FALSE((f.*Levels::kNormal.tiles[std::size_t(n)]).visible());
   EXPECT_FALSE(f.ImENo.visible());
   EXPECT_FALSE(f.ImEPrev.visible());
   EXPECT_TRUE(f.ImG7.visible());
@@ -162,7 +162,7 @@ TEST_F(GameWindowTest, AMissingPictureIsNamedAndTheGameWindowLeft) {
     h.host().messages.clear();
     {
       forms::Runtime::Dispatch guard(h.rt());
-      EXPECT_FALSE(PrepareBoard(h.rt(), "7", true));
+      EXPECT_FALSE(PrepareBoard(h.rt(), "7", Levels::kNormal));
     }
     ASSERT_EQ(h.host().messages.size(), 1u);
     EXPECT_NE(h.host().messages[0].find(path), std::string::npos);

@@ -379,7 +379,7 @@ class RecordsFaults : public DataFaults {
     Form1* game = play(menu);
     EXPECT_NE(game, nullptr);
     if (!game) return false;
-    const BoardImages::Level& level = BoardImages::kNormal;
+    const Levels::Level& level = Levels::kNormal;
     const int last = level.count();
     for (int n = 1; n < last; ++n) {
       (game->*level.tiles[std::size_t(n - 1)]).setLeft(level.geometry.homeLeft(n));

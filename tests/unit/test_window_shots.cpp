@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include "board/level_table.h"
 #include "board/form1_game_window.h"
 #include "board/module1_board_helpers.h"
 #include "fakes/game_services.h"
@@ -51,10 +52,10 @@ TEST(WindowShots, EveryWindowPaintsItsArt) {
   Form2& menu = rt.get<Form2>();
   for (int i = 0; i < 9; ++i) menu.Image6_Click();  // picture 10, a Hard one
   shoot(menu, "menu-hard");
-  ASSERT_TRUE(PrepareBoard(rt, "10", false));
+  ASSERT_TRUE(PrepareBoard(rt, "10", Levels::kHard));
   shoot(rt.get<Form1>(), "game-hard");
   rt.get<Form1>().Unload();
-  ASSERT_TRUE(PrepareBoard(rt, "3", true));
+  ASSERT_TRUE(PrepareBoard(rt, "3", Levels::kNormal));
   Form1& game = rt.get<Form1>();
   game.LbCount.setCaption("01:23");
   game.LbClicks.setCaption("42");
