@@ -14,25 +14,15 @@
 #include "fuzz_support.h"
 #include <string_view>
 
+#include "forms/text.h"
 #include "platform/ini.h"
 
 namespace ini = platform::ini;
 
 namespace {
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // What a read into the game's 255-character buffer gives for a value.
-std::string cut(const std::string& v) { return std::string(ini::leadingChars(v, 254)); }
+std::string cut(const std::string& v) { return std::string(forms::utf8Left(v, 254)); }
 
 }  // namespace
 
@@ -70,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t n = platform::getProfileString(section, key, "", out, 255, path);
   CHECK(out == cut(before.value_or("")));
   std::size_t recount = 0;
-  ini::leadingChars(out, std::size_t(-1), &recount);
+  forms::utf8Left(out, std::size_t(-1), &recount);
   CHECK(n == recount && n <= 254);
 
   // Writing: refused exactly for names the format cannot hold, else stored in place.
@@ -81,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!namesOk) return 0;
   CHECK(ini::findValue(*after, section, key) == value);
   CHECK(ini::setValue(*after, section, key, value) == after);
-  bool sameEntry = equalNoCase(probeSection, section) && equalNoCase(probeKey, key);
+  bool sameEntry = forms::equalNoCase(probeSection, section) && forms::equalNoCase(probeKey, key);
   if (!sameEntry) CHECK(ini::findValue(*after, probeSection, probeKey) ==
                         ini::findValue(text, probeSection, probeKey));
   platform::getProfileString(section, key, "", out, 255, path);

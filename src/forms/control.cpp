@@ -2,6 +2,7 @@
 
 #include "forms/form.h"
 #include "forms/runtime.h"
+#include "forms/text.h"
 
 namespace forms {
 
@@ -105,7 +106,7 @@ void Timer::setInterval(int ms) {
 }
 
 void TextBox::setText(const std::string& t) {
-  std::string cut = maxLength_ > 0 ? utf8Left(t, std::size_t(maxLength_)) : t;
+  std::string cut = maxLength_ > 0 ? std::string(utf8Left(t, std::size_t(maxLength_))) : t;
   if (cut == text_) return;
   text_ = std::move(cut);
   changed();
@@ -116,24 +117,6 @@ void TextBox::setFocus() { form().runtime().host().focus(*this); }
 void HtmlView::navigate(const std::string& location) {
   location_ = location;
   form().runtime().host().navigate(*this);
-}
-
-std::size_t utf8Length(const std::string& s) {
-  std::size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-std::string utf8Left(const std::string& s, std::size_t chars) {
-  std::size_t n = 0, i = 0;
-  for (; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (n == chars) break;
-      ++n;
-    }
-  }
-  return s.substr(0, i);
 }
 
 }  // namespace forms

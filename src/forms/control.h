@@ -219,7 +219,5 @@ class HtmlView : public Control {
 };
 
 // UTF-8 aware count and cut, used by text limits.
-std::size_t utf8Length(const std::string& s);
-std::string utf8Left(const std::string& s, std::size_t chars);
 
 }  // namespace forms

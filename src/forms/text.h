@@ -21,4 +21,11 @@ std::string format00(double value);
 // Conversion to a 16-bit integer rounding half to even; false when out of range.
 bool toInt16(double value, std::int16_t* out);
 
+// Equal without regard to the case of ASCII letters (file, section and key names).
+bool equalNoCase(std::string_view a, std::string_view b);
+
+// The first `letters` letters of UTF-8 text, never a part of one: a well-formed sequence is
+// one letter, and so is any byte that starts none. `count` receives the letters taken.
+std::string_view utf8Left(std::string_view text, std::size_t letters, std::size_t* count = nullptr);
+
 }  // namespace forms

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "forms/text.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -29,15 +30,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  return true;
 }
 
 struct Line {
@@ -93,32 +85,6 @@ int hexDigit(char c) {
   return -1;
 }
 
-// Length of the well-formed UTF-8 sequence at s[i], or 1 for a byte that starts none.
-std::size_t sequenceLength(std::string_view s, std::size_t i) {
-  auto c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) return 1;
-  std::size_t n = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    if (c == 0xE0) lo = 0xA0;  // overlong
-    if (c == 0xED) hi = 0x9F;  // surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    if (c == 0xF0) lo = 0x90;  // overlong
-    if (c == 0xF4) hi = 0x8F;  // beyond U+10FFFF
-  } else {
-    return 1;
-  }
-  if (i + n > s.size()) return 1;
-  auto c1 = static_cast<unsigned char>(s[i + 1]);
-  if (c1 < lo || c1 > hi) return 1;
-  for (std::size_t k = 2; k < n; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
-  return n;
-}
 
 }  // namespace
 
@@ -199,16 +165,6 @@ std::string decodeValue(std::string_view raw) {
   return std::string(raw);  // never closed: a hand-written value, taken as it stands
 }
 
-std::string_view leadingChars(std::string_view text, std::size_t maxChars, std::size_t* count) {
-  std::size_t pos = 0, chars = 0;
-  while (pos < text.size() && chars < maxChars) {
-    pos += sequenceLength(text, pos);
-    ++chars;
-  }
-  if (count) *count = chars;
-  return text.substr(0, pos);
-}
-
 std::optional<std::string> findValue(std::string_view text, std::string_view section,
                                      std::string_view key) {
   bool inSection = false;
@@ -216,8 +172,8 @@ std::optional<std::string> findValue(std::string_view text, std::string_view sec
     Parsed p = classify(line.content);
     if (p.kind == Kind::Section) {
       if (inSection) return std::nullopt;  // only the first section of that name counts
-      inSection = equalNoCase(p.name, section);
-    } else if (inSection && p.kind == Kind::Value && equalNoCase(p.name, key)) {
+      inSection = forms::equalNoCase(p.name, section);
+    } else if (inSection && p.kind == Kind::Value && forms::equalNoCase(p.name, key)) {
       return decodeValue(p.raw);
     }
   }
@@ -244,9 +200,9 @@ std::optional<std::string> setValue(std::string_view text, std::string_view sect
     Parsed p = classify(lines[i].content);
     if (p.kind == Kind::Section) {
       if (header != none) break;
-      if (equalNoCase(p.name, section)) header = lastContent = i;
+      if (forms::equalNoCase(p.name, section)) header = lastContent = i;
     } else if (header != none) {
-      if (p.kind == Kind::Value && equalNoCase(p.name, key)) {
+      if (p.kind == Kind::Value && forms::equalNoCase(p.name, key)) {
         keyLine = i;
         break;
       }
@@ -344,7 +300,7 @@ std::size_t getProfileString(std::string_view section, std::string_view key,
     if (auto text = readWholeFile(*native, &err)) value = ini::findValue(*text, section, key);
   }
   std::size_t count = 0;
-  out.assign(ini::leadingChars(value ? std::string_view(*value) : defaultValue,
+  out.assign(forms::utf8Left(value ? std::string_view(*value) : defaultValue,
                                bufferChars - 1, &count));
   return count;
 }

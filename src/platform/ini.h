@@ -65,10 +65,5 @@ bool validKeyName(std::string_view name);
 std::string encodeValue(std::string_view value);
 std::string decodeValue(std::string_view raw);
 
-// The first `maxChars` characters of `text` (UTF-8 sequences; a stray byte is one
-// character). `count`, when given, receives the number of characters kept.
-std::string_view leadingChars(std::string_view text, std::size_t maxChars,
-                              std::size_t* count = nullptr);
-
 }  // namespace ini
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <vector>
 
+#include "forms/text.h"
+
 namespace platform {
 namespace {
 
@@ -15,22 +17,13 @@ bool exists(const std::string& p) {
   return ::stat(p.c_str(), &st) == 0;
 }
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // The entry of `dir` whose name equals `name` without regard to case.
 std::optional<std::string> findNoCase(const std::string& dir, std::string_view name) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return std::nullopt;
   std::optional<std::string> found;
   while (dirent* e = ::readdir(d)) {
-    if (equalNoCase(e->d_name, name)) {
+    if (forms::equalNoCase(e->d_name, name)) {
       found = e->d_name;
       break;
     }
@@ -111,7 +104,6 @@ std::optional<std::string> resolvePath(std::string_view path) {
   return out;
 }
 
-std::string shortPathName(std::string_view path) { return resolvePath(path).value_or(""); }
 
 std::string mapPath(std::string_view path) {
   bool complete = false;

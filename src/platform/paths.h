@@ -18,7 +18,4 @@ std::optional<std::string> resolvePath(std::string_view path);
 // result can name a file or folder about to be created.
 std::string mapPath(std::string_view path);
 
-// In place of a short-path lookup: the native path of an existing file, "" for a missing one.
-std::string shortPathName(std::string_view path);
-
 }  // namespace platform

@@ -164,10 +164,7 @@ void Form1::Image3_Click() {
 
 void Form1::Image4_Click() {
   forms::Runtime& rt = runtime();
-  Music::Stop(rt);
-  Music::Close(rt);
-  Music::OpenTune(rt, Music::kIntroTune);
-  Music::Play(rt);
+  Music::SwitchTune(rt, Music::kIntroTune);
   if (showMenuWindow) showMenuWindow(rt);
   Unload();
 }

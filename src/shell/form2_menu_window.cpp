@@ -99,17 +99,11 @@ void Form2::Image6_Click() { StepPicture(+1, 25, "1"); }
 
 void Form2::Image2_Click() {
   forms::Runtime& rt = runtime();
-  Music::Stop(rt);
-  Music::Close(rt);
-  Music::OpenTune(rt, Music::kGameTune);
-  Music::Play(rt);
+  Music::SwitchTune(rt, Music::kGameTune);
   if (!PrepareBoard(rt, LbCual.caption(), Levels::ofCaption(LbDificultad.caption()))) {
     // The board could not be made (it has said which file): back to the intro tune, and
     // the player stays on the menu.
-    Music::Stop(rt);
-    Music::Close(rt);
-    Music::OpenTune(rt, Music::kIntroTune);
-    Music::Play(rt);
+    Music::SwitchTune(rt, Music::kIntroTune);
     return;
   }
   Unload();

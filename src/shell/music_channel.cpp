@@ -1,18 +1,25 @@
 #include "shell/music_channel.h"
 
 #include "forms/text.h"
-#include "platform/paths.h"
+#include "platform/mci.h"
 
 namespace Music {
 
 void OpenTune(forms::Runtime& rt, const char* tune) {
-  std::string shortPath = platform::shortPathName(rt.programFolder() + tune);
+  std::string shortPath = platform::ShortPathName(rt.programFolder() + tune);
   rt.mciSendString("OPEN " + shortPath + " TYPE SEQUENCER ALIAS INTRO");
 }
 
 void Play(forms::Runtime& rt) { rt.mciSendString("PLAY INTRO FROM 0"); }
 void Stop(forms::Runtime& rt) { rt.mciSendString("STOP INTRO"); }
 void Close(forms::Runtime& rt) { rt.mciSendString("CLOSE INTRO"); }
+
+void SwitchTune(forms::Runtime& rt, const char* tune) {
+  Stop(rt);
+  Close(rt);
+  OpenTune(rt, tune);
+  Play(rt);
+}
 
 void TmHourTimer(forms::Runtime& rt, forms::Label& LbHour) { LbHour.setCaption(rt.clock().timeOfDay()); }
 

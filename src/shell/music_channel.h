@@ -15,6 +15,8 @@ void OpenTune(forms::Runtime& rt, const char* tune);
 void Play(forms::Runtime& rt);   // "PLAY INTRO FROM 0"
 void Stop(forms::Runtime& rt);   // "STOP INTRO"
 void Close(forms::Runtime& rt);  // "CLOSE INTRO"
+// From one tune to the other: Stop, Close, OpenTune, Play.
+void SwitchTune(forms::Runtime& rt, const char* tune);
 
 // The restart clock's three handlers, shared by both windows.
 void TmHourTimer(forms::Runtime& rt, forms::Label& LbHour);        // time of day into LbHour
