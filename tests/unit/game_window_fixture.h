@@ -10,27 +10,17 @@
 #include "board/level_table.h"
 #include "board/form1_game_window.h"
 #include "board/module1_board_helpers.h"
-#include "fakes/game_services.h"
+#include "support/game_services.h"
+#include "support/memory_pictures.h"
 #include "forms/headless.h"
 
 namespace gametest {
 
 inline constexpr const char* kFolder = "C:\\Tessaly";
 
-class MemoryPictures : public forms::PictureSource {
- public:
-  forms::LoadedPicture load(const std::string& path) override {
-    requested.push_back(path);
-    auto it = files.find(path);
-    if (it == files.end()) return {nullptr, "cannot open " + path};
-    return {it->second, {}};
-  }
-  std::map<std::string, forms::Picture> files;
-  std::vector<std::string> requested;
-};
+using support::MemoryPictures;
 
-using fakes::CommandLog;
-using fakes::OpenedUrls;
+using support::OpenedUrls;
 
 // A picture whose every pixel tells its own position, so a cut cell shows where it
 // came from: colour = (x << 12) | y.
@@ -60,7 +50,7 @@ class GameWindowTest : public ::testing::Test {
     pictures.files[picturePath("Hard", "Big", "8")] = positionPicture(300, 400);
   }
 
-  forms::Services services() { return fakes::servicesOf(kFolder, pictures, pictures, mci, opener); }
+  forms::Services services() { return support::servicesOf(kFolder, pictures, pictures, mci, opener); }
 
   // As the menu's Play does it: prepare the board, start the shuffle, show the window.
   // The ways out into other windows are recorded instead of opening them.
@@ -111,7 +101,7 @@ class GameWindowTest : public ::testing::Test {
   }
 
   MemoryPictures pictures;
-  CommandLog mci;
+  RecordingMci mci;
   OpenedUrls opener;
   forms::Harness h{services()};
   std::vector<std::string> events;

@@ -110,9 +110,9 @@ TEST_F(GameWindowTest, StackingOrderKeepsTheBoardOrderWithTheBackgroundBeneathAl
 
 TEST_F(GameWindowTest, NormalPreparationShowsItsBoardCutFromTheBigPictureStillDisabled) {
   Form1& f = startGame(true, false);
-  EXPECT_EQ(std::count(pictures.requested.begin(), pictures.requested.end(),
+  EXPECT_EQ(std::count(pictures.loads.begin(), pictures.loads.end(),
                        gametest::picturePath("Easy", "Shw", "7")), 1);
-  EXPECT_EQ(std::count(pictures.requested.begin(), pictures.requested.end(),
+  EXPECT_EQ(std::count(pictures.loads.begin(), pictures.loads.end(),
                        gametest::picturePath("Easy", "Big", "7")), 1);
   EXPECT_EQ(f.ImEPrev.picture(), pictures.files[gametest::picturePath("Easy", "Shw", "7")]);
   EXPECT_EQ(f.PictureClip1.cols(), 4);

@@ -10,19 +10,15 @@
 
 #include "board/form1_game_window.h"
 #include "shell/window_navigation.h"
-#include "fakes/game_services.h"
+#include "support/game_services.h"
 #include "records/form5_completion_dialog.h"
 #include "records/module3_records_file.h"
 #include "records/record_check.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string makeTempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "tp-records-XXXXXX").string();
-  return mkdtemp(pattern.data());
-}
 
 const char* const kSections[] = {"EA", "HA"};
 const char* const kKeys[] = {"NAMCL", "CLI1", "TIE1", "NAMTI", "CLI2", "TIE2"};
@@ -32,7 +28,6 @@ using Records = std::map<std::string, std::string>;  // "EA.CLI1" -> value
 class Completion : public ::testing::Test {
  protected:
   Completion() = default;
-  ~Completion() override { fs::remove_all(folder); }
 
   fs::path recordsFile() const { return fs::path(folder) / "Config" / "Pelset.dll"; }
 
@@ -84,8 +79,9 @@ class Completion : public ::testing::Test {
   }
 
   // Made before the harness, which takes it as the program folder.
-  std::string folder = makeTempFolder();
-  fakes::GameServices gs;
+  support::TempFolder temp{"tp-records"};
+  std::string folder = temp.path();
+  support::GameServices gs;
   forms::Harness h{gs.services(folder)};
 };
 

@@ -15,8 +15,8 @@
 
 #include "board/level_table.h"
 #include "board/form1_game_window.h"
-#include "fakes/game_services.h"
-#include "fakes/recording_mci.h"
+#include "support/game_services.h"
+#include "support/recording_mci.h"
 #include "forms/headless.h"
 #include "forms/text.h"
 #include "platform/mci.h"
@@ -26,6 +26,7 @@
 #include "shell/form2_menu_window.h"
 #include "shell/form3_help_window.h"
 #include "shell/window_navigation.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -79,11 +80,6 @@ class MidiOnly : public platform::SequencerBackend {
 
 class DataFaults : public ::testing::Test {
  protected:
-  static std::string makeTempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tp-faults-XXXXXX").string();
-    return mkdtemp(pattern.data());
-  }
-  ~DataFaults() override { fs::remove_all(folder); }
 
   void SetUp() override {
     const fs::path built(TP_PROGRAM_DIR);
@@ -128,8 +124,9 @@ class DataFaults : public ::testing::Test {
     return game;
   }
 
-  std::string folder = makeTempFolder();  // before the harness, which takes it
-  fakes::GameServices gs;
+  support::TempFolder temp{"tp-faults"};
+  std::string folder = temp.path();  // before the harness, which takes it
+  support::GameServices gs;
   std::vector<std::string> sequencer;
   platform::MciInterpreter interpreter{[this] { return std::make_unique<MidiOnly>(sequencer); }};
   RecordingMci mci{interpreter};

@@ -2,7 +2,7 @@
 // tune's restart and the drag strip.
 #include <gtest/gtest.h>
 
-#include "fakes/game_services.h"
+#include "support/game_services.h"
 #include "game_window_fixture.h"
 
 namespace {
@@ -142,7 +142,7 @@ TEST_F(GameWindowTest, TheTitleStripDragsOnlyOutsideTheShuffleSteps) {
 namespace {
 
 TEST(GameWindowOnRealData, EveryPictureOfBothLevelsPreparesAndTheArtFits) {
-  fakes::GameServices gs;
+  support::GameServices gs;
   forms::Harness h(gs.services());
   for (int n = 1; n <= 24; ++n) {
     SCOPED_TRACE(n);

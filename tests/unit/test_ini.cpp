@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/ini.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using platform::getProfileString;
@@ -18,12 +19,6 @@ namespace {
 
 class IniFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tp_ini_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
 
   // The game's way of naming the file: a folder and a backslash path below it.
   std::string gamePath(const std::string& rel = "\\Config\\Pelset.dll") const {
@@ -51,7 +46,8 @@ class IniFile : public ::testing::Test {
     return std::size_t(std::distance(fs::directory_iterator(dir / "Config"), {}));
   }
 
-  fs::path dir;
+  support::TempFolder temp{"tp-ini"};
+  fs::path dir = temp.path();
 };
 
 std::string repeat(std::string_view s, int n) {

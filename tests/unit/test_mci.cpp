@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "fakes/recording_mci.h"
+#include "support/recording_mci.h"
 #include "platform/mci.h"
 #include "platform/sequencer.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -54,22 +55,18 @@ void writeFile(const fs::path& p, const std::string& bytes) {
 class MusicFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("tp_mci_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
     writeFile(root / "Data" / "Music" / "TYIntro.mus", makeMidi(8, 120));
     writeFile(root / "My Music" / "Game Tune.mus", makeMidi(4, 120));
     writeFile(root / "Data" / "Music" / "Broken.mus", "RIFF....WAVEfmt ");
   }
-  void TearDown() override { fs::remove_all(root); }
 
   std::string expand(std::string s) const {
     for (std::size_t at; (at = s.find("{dir}")) != std::string::npos;) s.replace(at, 5, root.string());
     return s;
   }
 
-  fs::path root;
+  support::TempFolder temp{"tp-mci"};
+  fs::path root = temp.path();
 };
 
 struct Step {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "board/form1_game_window.h"
-#include "fakes/game_services.h"
+#include "support/game_services.h"
 #include "platform/paths.h"
 #include "shell/form2_menu_window.h"
 #include "shell/form3_help_window.h"
@@ -22,7 +22,7 @@ class MenuOverShippedData : public ::testing::Test {
     StartProgram(h.rt());
     return *h.rt().find<Form2>();
   }
-  fakes::GameServices gs;
+  support::GameServices gs;
   forms::Harness h{gs.services()};
 };
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "records/module3_records_file.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,16 +21,9 @@ TEST(FormatSeconds, MinutesAndSecondsWithTwoDigitsAtLeast) {
 
 class RecordsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tp_records_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    programFolder = tmpl;
-    path = Module3::RecordsFilePath(programFolder);
-  }
-  void TearDown() override { fs::remove_all(programFolder); }
-
-  std::string programFolder;
-  std::string path;
+  support::TempFolder temp{"tp-records"};
+  std::string programFolder = temp.path();
+  std::string path = Module3::RecordsFilePath(programFolder);
 };
 
 TEST_F(RecordsFile, LivesInTheConfigFolderOfTheProgramFolder) {

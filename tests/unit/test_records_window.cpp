@@ -6,23 +6,18 @@
 #include <fstream>
 #include <string>
 
-#include "fakes/game_services.h"
+#include "support/game_services.h"
 #include "records/form4_records_window.h"
 #include "shell/web_links.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string makeTempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "tp-records-XXXXXX").string();
-  return mkdtemp(pattern.data());
-}
-
 class RecordsWindow : public ::testing::Test {
  protected:
   RecordsWindow() = default;
-  ~RecordsWindow() override { fs::remove_all(folder); }
 
   void writeRecordsFile(const std::string& text) {
     fs::create_directories(fs::path(folder) / "Config");
@@ -30,8 +25,9 @@ class RecordsWindow : public ::testing::Test {
   }
 
   // Made before the harness, which takes it as the program folder.
-  std::string folder = makeTempFolder();
-  fakes::GameServices gs;
+  support::TempFolder temp{"tp-records"};
+  std::string folder = temp.path();
+  support::GameServices gs;
   forms::Harness h{gs.services(folder)};
 };
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "board/form1_game_window.h"
-#include "fakes/game_services.h"
+#include "support/game_services.h"
 #include "forms/headless.h"
 #include "forms/text.h"
 #include "game_window_fixture.h"
@@ -165,8 +165,8 @@ class ManyGames : public ::testing::Test {
   TrackedPictures art{artCache};
   int liveSequencers = 0;
   platform::MciInterpreter mci{[this] { return std::make_unique<CountedSequencer>(liveSequencers); }};
-  fakes::OpenedUrls opener;
-  forms::Harness h{fakes::servicesOf(TP_PROGRAM_DIR, data, art, mci, opener)};
+  support::OpenedUrls opener;
+  forms::Harness h{support::servicesOf(TP_PROGRAM_DIR, data, art, mci, opener)};
 };
 
 TEST_F(ManyGames, AThousandGamesStartedAndLeftLeaveNothingBehind) {

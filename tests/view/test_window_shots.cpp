@@ -7,9 +7,9 @@
 #include "board/level_table.h"
 #include "board/form1_game_window.h"
 #include "board/module1_board_helpers.h"
-#include "fakes/game_services.h"
+#include "support/game_services.h"
 #include "forms/qt/form_widget.h"
-#include "qt_app.h"
+#include "support/qt_app.h"
 #include "forms/qt/qt_host.h"
 #include "records/form4_records_window.h"
 #include "records/form5_completion_dialog.h"
@@ -31,7 +31,7 @@ int colours(const QImage& img) {
 
 TEST(WindowShots, EveryWindowPaintsItsArt) {
   testApp();
-  fakes::GameServices gs;
+  support::GameServices gs;
   forms::SystemClock clock;
   forms::qt::QtHost host;
   forms::Runtime rt(clock, host, gs.services());

@@ -53,6 +53,7 @@ class RecordingMci : public forms::MciChannel {
 
   long sendString(const std::string& command) override {
     commands.push_back(command);
+    if (onCommand) onCommand(command);
     const long result = next_ ? next_->sendString(command) : 0;
     results.push_back(result);
     return result;
@@ -66,6 +67,7 @@ class RecordingMci : public forms::MciChannel {
 
   std::vector<std::string> commands;  // every command, as sent
   std::vector<long> results;          // the answer to each
+  std::function<void(const std::string&)> onCommand;  // called as each command arrives
   // StateTable only: the fake sequencer's calls, and which paths count as existing files
   // (by default every non-empty one; set it to make a tune missing).
   std::vector<std::string> sequencerLog;

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "forms/qt/form_widget.h"
-#include "qt_app.h"
+#include "support/qt_app.h"
 #include "forms/qt/qt_host.h"
 
 using namespace forms;

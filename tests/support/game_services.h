@@ -6,18 +6,10 @@
 
 #include "forms/headless.h"
 #include "platform/pictures.h"
+#include "support/recording_mci.h"
 #include "shell/window_navigation.h"
 
-namespace fakes {
-
-class CommandLog : public forms::MciChannel {
- public:
-  long sendString(const std::string& command) override {
-    commands.push_back(command);
-    return 0;
-  }
-  std::vector<std::string> commands;
-};
+namespace support {
 
 class OpenedUrls : public forms::UrlOpener {
  public:
@@ -42,11 +34,11 @@ inline forms::Services servicesOf(const std::string& folder, forms::PictureSourc
 // A harness over the built program folder (TP_PROGRAM_DIR) with recorders.
 struct GameServices {
   platform::FilePictureSource pictures;
-  CommandLog mci;
+  RecordingMci mci;
   OpenedUrls opener;
   forms::Services services(const std::string& folder = TP_PROGRAM_DIR) {
     return servicesOf(folder, pictures, pictures, mci, opener);
   }
 };
 
-}  // namespace fakes
+}  // namespace support
