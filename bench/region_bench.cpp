@@ -1,7 +1,6 @@
 // Building the game window's outline from its 684 x 494 background, against a loop that
 // only reads every pixel once. The ratio of the two is printed at the end.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdint>
@@ -92,8 +91,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   double median(const std::string& benchmark) const {
     for (const auto& [name, time] : times_)
-      if (name.rfind(benchmark, 0) == 0 && name.size() > 7 && name.substr(name.size() - 7) == "_median")
-        return time;
+      if (name.rfind(benchmark, 0) == 0 && name.size() > 7 && name.substr(name.size() - 7) == "_median") return time;
     return 0;
   }
   std::map<std::string, double> times_;

@@ -10,11 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "fuzz_support.h"
 #include <string_view>
 
 #include "forms/text.h"
+#include "fuzz_support.h"
 #include "platform/ini.h"
 
 namespace ini = platform::ini;
@@ -30,9 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Scratch scratch("tp_ini_fuzz");
   std::string_view in(reinterpret_cast<const char*>(data), size);
   if (in.size() < 5) return 0;
-  std::size_t lens[5] = {std::size_t(data[0] % 32), std::size_t(data[1] % 32),
-                         std::size_t(data[2]), std::size_t(data[3] % 32),
-                         std::size_t(data[4] % 32)};
+  std::size_t lens[5] = {std::size_t(data[0] % 32), std::size_t(data[1] % 32), std::size_t(data[2]),
+                         std::size_t(data[3] % 32), std::size_t(data[4] % 32)};
   in.remove_prefix(5);
   std::string parts[5];
   for (int i = 0; i < 5; ++i) {
@@ -72,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CHECK(ini::findValue(*after, section, key) == value);
   CHECK(ini::setValue(*after, section, key, value) == after);
   bool sameEntry = forms::equalNoCase(probeSection, section) && forms::equalNoCase(probeKey, key);
-  if (!sameEntry) CHECK(ini::findValue(*after, probeSection, probeKey) ==
-                        ini::findValue(text, probeSection, probeKey));
+  if (!sameEntry) CHECK(ini::findValue(*after, probeSection, probeKey) == ini::findValue(text, probeSection, probeKey));
   platform::getProfileString(section, key, "", out, 255, path);
   CHECK(out == cut(value));
   return 0;

@@ -36,8 +36,8 @@ inline float Sum(float position, float constant) {
 
 // Exact comparisons, no tolerance: a tile one twip off its cell is nobody's neighbour.
 // Both comparisons are made before they are combined.
-inline bool Adjacent(Side side, float tileLeft, float tileTop, float blankLeft, float blankTop,
-                     float cellHeight, float cellWidth) {
+inline bool Adjacent(Side side, float tileLeft, float tileTop, float blankLeft, float blankTop, float cellHeight,
+                     float cellWidth) {
   bool sums = false, aligned = false;
   switch (side) {
     case Side::Below:

@@ -87,8 +87,8 @@ class Form1 : public forms::Form {
   // The solved game: copy time and clicks into the completion dialog, check the
   // records, show the dialog modally (returns when it has closed).
   std::function<void(Form1&)> handOverSolvedGame;
-  std::function<void(forms::Runtime&)> showMenuWindow;      // modeless, after Back
-  std::function<void(forms::Runtime&)> showRecordsWindow;   // modal, after Stop with OK
+  std::function<void(forms::Runtime&)> showMenuWindow;     // modeless, after Back
+  std::function<void(forms::Runtime&)> showRecordsWindow;  // modal, after Stop with OK
 
   // Timers (not hit-tested).
   forms::Timer TimSmus{*this, "TimSmus"};

@@ -1,6 +1,6 @@
 // The tile click: one body for the 25 tile handlers of the game window.
-#include "board/level_table.h"
 #include "board/form1_game_window.h"
+#include "board/level_table.h"
 #include "board/module3_solved_test.h"
 #include "forms/text.h"
 

@@ -25,19 +25,27 @@ struct Level {
   int count() const { return geometry.tiles(); }
 };
 
-inline const Level kNormal{"Normal", 0, "Easy", "EA", BoardGeometry::kNormal,
-                           {&Form1::ImE1, &Form1::ImE2, &Form1::ImE3, &Form1::ImE4, &Form1::ImE5,
-                            &Form1::ImE6, &Form1::ImE7, &Form1::ImE8, &Form1::ImE9, &Form1::ImE10,
-                            &Form1::ImE11, nullptr, nullptr, nullptr},
-                           &Form1::ImENo,
-                           &Form1::ImEPrev};
+inline const Level kNormal{
+    "Normal",
+    0,
+    "Easy",
+    "EA",
+    BoardGeometry::kNormal,
+    {&Form1::ImE1, &Form1::ImE2, &Form1::ImE3, &Form1::ImE4, &Form1::ImE5, &Form1::ImE6, &Form1::ImE7, &Form1::ImE8,
+     &Form1::ImE9, &Form1::ImE10, &Form1::ImE11, nullptr, nullptr, nullptr},
+    &Form1::ImENo,
+    &Form1::ImEPrev};
 
-inline const Level kHard{"Hard", -1, "Hard", "HA", BoardGeometry::kHard,
-                         {&Form1::ImG1, &Form1::ImG2, &Form1::ImG3, &Form1::ImG4, &Form1::ImG5,
-                          &Form1::ImG6, &Form1::ImG7, &Form1::ImG8, &Form1::ImG9, &Form1::ImG10,
-                          &Form1::ImG11, &Form1::ImG12, &Form1::ImG13, &Form1::ImG14},
-                         &Form1::ImGNo,
-                         &Form1::ImGPrev};
+inline const Level kHard{
+    "Hard",
+    -1,
+    "Hard",
+    "HA",
+    BoardGeometry::kHard,
+    {&Form1::ImG1, &Form1::ImG2, &Form1::ImG3, &Form1::ImG4, &Form1::ImG5, &Form1::ImG6, &Form1::ImG7, &Form1::ImG8,
+     &Form1::ImG9, &Form1::ImG10, &Form1::ImG11, &Form1::ImG12, &Form1::ImG13, &Form1::ImG14},
+    &Form1::ImGNo,
+    &Form1::ImGPrev};
 
 inline const Level* const kAll[] = {&kNormal, &kHard};
 
@@ -59,8 +67,7 @@ inline const Level* inPlay(const Form1& f) {
 // "Big" (cut into the tiles); number is the picture number's text.
 inline std::string picturePath(const std::string& programFolder, const Level& level, const char* kind,
                                const std::string& number) {
-  return programFolder + "\\Data\\Images\\All\\Level\\" + level.folder + "\\Pic\\" + kind + "\\" + number +
-         ".pic";
+  return programFolder + "\\Data\\Images\\All\\Level\\" + level.folder + "\\Pic\\" + kind + "\\" + number + ".pic";
 }
 
 // One row per tile click handler: ImE1..ImE11 are rows 0..10, ImG1..ImG14 rows 11..24.

@@ -1,7 +1,7 @@
 #include "board/module1_board_helpers.h"
 
-#include "board/level_table.h"
 #include "board/form1_game_window.h"
+#include "board/level_table.h"
 
 namespace Module1 {
 
@@ -43,7 +43,8 @@ bool PrepareBoard(forms::Runtime& rt, const std::string& pictureNumberText, cons
   if (!whole) return giveUp(rt, big);
   f.PictureClip1.setPicture(whole.picture);
 
-  for (int n = 1; n <= level.count(); ++n) (f.*level.tiles[std::size_t(n - 1)]).setPicture(f.PictureClip1.GraphicCell(n - 1));
+  for (int n = 1; n <= level.count(); ++n)
+    (f.*level.tiles[std::size_t(n - 1)]).setPicture(f.PictureClip1.GraphicCell(n - 1));
   (f.*level.blank).setPicture(f.PictureClip1.GraphicCell(level.count()));
   return true;
 }

@@ -1,7 +1,7 @@
 #include "board/module3_solved_test.h"
 
-#include "board/level_table.h"
 #include "board/form1_game_window.h"
+#include "board/level_table.h"
 
 namespace Module3 {
 

@@ -1,8 +1,8 @@
 #include "forms/clock.h"
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 
 namespace forms {
 
@@ -37,7 +37,10 @@ std::uint64_t Random::step() {  // splitmix64
   return z ^ (z >> 31);
 }
 
-void Random::mix(std::uint64_t entropy) { state_ ^= entropy * 0xD6E8FEB86659FD93ull; step(); }
+void Random::mix(std::uint64_t entropy) {
+  state_ ^= entropy * 0xD6E8FEB86659FD93ull;
+  step();
+}
 
 float Random::next() { return float(step() >> 40) * (1.0f / 16777216.0f); }
 

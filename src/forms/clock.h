@@ -8,8 +8,8 @@ namespace forms {
 class Clock {
  public:
   virtual ~Clock() = default;
-  virtual std::int64_t nowMs() const = 0;      // monotonic milliseconds
-  virtual std::string timeOfDay() const = 0;   // "hh:mm:ss"
+  virtual std::int64_t nowMs() const = 0;     // monotonic milliseconds
+  virtual std::string timeOfDay() const = 0;  // "hh:mm:ss"
 };
 
 class SystemClock final : public Clock {

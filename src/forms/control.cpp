@@ -6,8 +6,7 @@
 
 namespace forms {
 
-Control::Control(Form& owner, std::string name, Kind kind)
-    : form_(owner), name_(std::move(name)), kind_(kind) {
+Control::Control(Form& owner, std::string name, Kind kind) : form_(owner), name_(std::move(name)), kind_(kind) {
   owner.add(this);
 }
 
@@ -77,8 +76,7 @@ void Label::setForeColor(Color c) {
 void Image::setPicture(Picture p) {
   if (p == picture_) return;
   picture_ = std::move(p);
-  if (!stretch_ && picture_)
-    setSize(picture_->width * kTwipsPerPixel, picture_->height * kTwipsPerPixel);
+  if (!stretch_ && picture_) setSize(picture_->width * kTwipsPerPixel, picture_->height * kTwipsPerPixel);
   if (visible()) changed();
 }
 
@@ -89,8 +87,7 @@ Image& Image::withPicture(Picture p) {
 }
 
 Timer::Timer(Form& owner, std::string name)
-    : Control(owner, std::move(name), Kind::Timer),
-      sequence_(owner.runtime().nextTimerSequence()) {
+    : Control(owner, std::move(name), Kind::Timer), sequence_(owner.runtime().nextTimerSequence()) {
   owner.runtime().registerTimer(*this);
 }
 

@@ -29,9 +29,7 @@ enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 
 struct TwipRect {
   float left = 0, top = 0, width = 0, height = 0;
-  bool contains(float x, float y) const {
-    return x >= left && y >= top && x < left + width && y < top + height;
-  }
+  bool contains(float x, float y) const { return x >= left && y >= top && x < left + width && y < top + height; }
 };
 
 class Control {
@@ -70,8 +68,14 @@ class Control {
 
   // Design-time set-up, used by the window constructors; raises nothing.
   Control& at(float left, float top, float width = 0, float height = 0);
-  Control& hidden() { visible_ = false; return *this; }
-  Control& disabled() { enabled_ = false; return *this; }
+  Control& hidden() {
+    visible_ = false;
+    return *this;
+  }
+  Control& disabled() {
+    enabled_ = false;
+    return *this;
+  }
   Control& withPointer(std::string cursor, int hotX, int hotY);
 
  protected:
@@ -104,13 +108,35 @@ class Label : public Control {
 
   std::function<void()> onChange;
 
-  Label& place(float left, float top, float width, float height) { at(left, top, width, height); return *this; }
-  Label& text(std::string t) { caption_ = std::move(t); return *this; }
-  Label& color(Color c) { foreColor_ = c; return *this; }
-  Label& withFont(Font f) { font_ = std::move(f); return *this; }
-  Label& align(Align a) { align_ = a; return *this; }
-  Label& opaque(Color back) { transparent_ = false; backColor_ = back; return *this; }
-  Label& wrap() { wordWrap_ = true; return *this; }
+  Label& place(float left, float top, float width, float height) {
+    at(left, top, width, height);
+    return *this;
+  }
+  Label& text(std::string t) {
+    caption_ = std::move(t);
+    return *this;
+  }
+  Label& color(Color c) {
+    foreColor_ = c;
+    return *this;
+  }
+  Label& withFont(Font f) {
+    font_ = std::move(f);
+    return *this;
+  }
+  Label& align(Align a) {
+    align_ = a;
+    return *this;
+  }
+  Label& opaque(Color back) {
+    transparent_ = false;
+    backColor_ = back;
+    return *this;
+  }
+  Label& wrap() {
+    wordWrap_ = true;
+    return *this;
+  }
 
  private:
   std::string caption_;
@@ -132,9 +158,18 @@ class Image : public Control {
   bool stretch() const { return stretch_; }
   bool border() const { return border_; }
 
-  Image& place(float left, float top, float width, float height) { at(left, top, width, height); return *this; }
-  Image& stretched() { stretch_ = true; return *this; }
-  Image& bordered() { border_ = true; return *this; }
+  Image& place(float left, float top, float width, float height) {
+    at(left, top, width, height);
+    return *this;
+  }
+  Image& stretched() {
+    stretch_ = true;
+    return *this;
+  }
+  Image& bordered() {
+    border_ = true;
+    return *this;
+  }
   // A design picture: set once at construction, sizing the box when not stretched.
   Image& withPicture(Picture p);
 
@@ -155,13 +190,19 @@ class Timer : public Control {
 
   std::function<void()> onTimer;
 
-  Timer& every(int ms) { interval_ = ms; return *this; }  // design value, armed at load
+  Timer& every(int ms) {
+    interval_ = ms;
+    return *this;
+  }  // design value, armed at load
 
   // Used by the runtime's timer queue.
   std::int64_t deadline() const { return deadline_; }
   std::uint64_t sequence() const { return sequence_; }
   bool armed() const { return armed_; }
-  void arm(std::int64_t deadline) { deadline_ = deadline; armed_ = true; }
+  void arm(std::int64_t deadline) {
+    deadline_ = deadline;
+    armed_ = true;
+  }
   void disarm() { armed_ = false; }
 
  private:
@@ -183,10 +224,23 @@ class TextBox : public Control {
   const Font& font() const { return font_; }
   void setFocus();
 
-  TextBox& place(float left, float top, float width, float height) { at(left, top, width, height); return *this; }
-  TextBox& limit(int n) { maxLength_ = n; return *this; }
-  TextBox& colors(Color fore, Color back) { foreColor_ = fore; backColor_ = back; return *this; }
-  TextBox& withFont(Font f) { font_ = std::move(f); return *this; }
+  TextBox& place(float left, float top, float width, float height) {
+    at(left, top, width, height);
+    return *this;
+  }
+  TextBox& limit(int n) {
+    maxLength_ = n;
+    return *this;
+  }
+  TextBox& colors(Color fore, Color back) {
+    foreColor_ = fore;
+    backColor_ = back;
+    return *this;
+  }
+  TextBox& withFont(Font f) {
+    font_ = std::move(f);
+    return *this;
+  }
 
  private:
   std::string text_;
@@ -199,8 +253,14 @@ class Shape : public Control {
  public:
   Shape(Form& owner, std::string name) : Control(owner, std::move(name), Kind::Shape) {}
   Color borderColor() const { return borderColor_; }
-  Shape& place(float left, float top, float width, float height) { at(left, top, width, height); return *this; }
-  Shape& outline(Color c) { borderColor_ = c; return *this; }
+  Shape& place(float left, float top, float width, float height) {
+    at(left, top, width, height);
+    return *this;
+  }
+  Shape& outline(Color c) {
+    borderColor_ = c;
+    return *this;
+  }
 
  private:
   Color borderColor_ = 0;
@@ -212,7 +272,10 @@ class HtmlView : public Control {
   HtmlView(Form& owner, std::string name) : Control(owner, std::move(name), Kind::HtmlView) {}
   void navigate(const std::string& location);
   const std::string& location() const { return location_; }
-  HtmlView& place(float left, float top, float width, float height) { at(left, top, width, height); return *this; }
+  HtmlView& place(float left, float top, float width, float height) {
+    at(left, top, width, height);
+    return *this;
+  }
 
  private:
   std::string location_;

@@ -6,8 +6,7 @@ namespace forms {
 
 int g_liveForms = 0;
 
-Form::Form(Runtime& runtime, std::string className)
-    : runtime_(runtime), className_(std::move(className)) {
+Form::Form(Runtime& runtime, std::string className) : runtime_(runtime), className_(std::move(className)) {
   ++g_liveForms;
 }
 

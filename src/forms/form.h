@@ -29,9 +29,12 @@ class Form {
   void setCaption(std::string c) { caption_ = std::move(c); }
   const Picture& picture() const { return picture_; }
   void setPicture(Picture p);
-  float width() const { return width_; }    // client area, twips
+  float width() const { return width_; }  // client area, twips
   float height() const { return height_; }
-  void setClientSize(float widthTwips, float heightTwips) { width_ = widthTwips; height_ = heightTwips; }
+  void setClientSize(float widthTwips, float heightTwips) {
+    width_ = widthTwips;
+    height_ = heightTwips;
+  }
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool v);
@@ -40,7 +43,7 @@ class Form {
   bool showInTaskbar = false;
   bool centered = true;
   float screenLeft = -1, screenTop = -1;  // where an uncentred window first shows, twips
-  std::vector<Picture> icons;  // the window icon in its sizes; empty: none
+  std::vector<Picture> icons;             // the window icon in its sizes; empty: none
 
   // The window's outline: nothing means its whole rectangle.
   const std::optional<Outline>& outline() const { return outline_; }
@@ -51,8 +54,8 @@ class Form {
   bool loaded() const { return loaded_; }
   bool shown() const { return shown_; }
   bool modal() const { return modal_; }
-  void Show();        // modeless, no owner
-  void ShowModal();   // returns when the window is hidden or unloaded
+  void Show();       // modeless, no owner
+  void ShowModal();  // returns when the window is hidden or unloaded
   void Unload();
 
   // Hands a press on a drag strip over to the window system's move.
@@ -67,7 +70,10 @@ class Form {
   void add(Control* c) { controls_.push_back(c); }
   void invalidate(const TwipRect& r);
   void setLoaded(bool v) { loaded_ = v; }
-  void setShown(bool shown, bool modal) { shown_ = shown; modal_ = modal; }
+  void setShown(bool shown, bool modal) {
+    shown_ = shown;
+    modal_ = modal;
+  }
 
  private:
   Runtime& runtime_;

@@ -10,8 +10,7 @@ void HeadlessHost::runModal(Form& f) {
   modalSteps.pop_front();
   step(f);
   // A step that leaves the window open would block the program forever.
-  if (f.loaded() && f.shown())
-    throw std::logic_error("modal window " + f.className() + " left open by its step");
+  if (f.loaded() && f.shown()) throw std::logic_error("modal window " + f.className() + " left open by its step");
 }
 
 MsgBoxResult HeadlessHost::askOkCancel(const std::string& text, const std::string& title) {
@@ -28,17 +27,14 @@ void HeadlessHost::formUnloaded(Form& f) {
   if (focused && &focused->form() == &f) focused = nullptr;
 }
 
-Harness::Harness(Services services)
-    : rt_(std::make_unique<Runtime>(clock_, host_, std::move(services))) {}
+Harness::Harness(Services services) : rt_(std::make_unique<Runtime>(clock_, host_, std::move(services))) {}
 
 void Harness::clickAt(Form& f, float x, float y) {
   rt_->mouseDown(f, x, y, kLeftButton);
   rt_->mouseUp(f, x, y, kLeftButton);
 }
 
-void Harness::click(Control& c) {
-  clickAt(c.form(), c.left() + c.width() / 2, c.top() + c.height() / 2);
-}
+void Harness::click(Control& c) { clickAt(c.form(), c.left() + c.width() / 2, c.top() + c.height() / 2); }
 
 void Harness::moveAt(Form& f, float x, float y, int buttonState) { rt_->mouseMove(f, x, y, buttonState); }
 

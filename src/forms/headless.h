@@ -24,7 +24,9 @@ class HeadlessHost : public Host {
   void quit(int code) override { quitCode = code; }
 
   // What the program asked and said.
-  struct Question { std::string text, title; };
+  struct Question {
+    std::string text, title;
+  };
   std::vector<Question> questions;
   std::vector<std::string> messages;
   std::vector<std::string> moves;        // windows whose system move was started
@@ -53,7 +55,7 @@ class Harness {
 
   // Input: a click is a press and a release of the left button.
   void clickAt(Form& f, float x, float y);
-  void click(Control& c);   // at the centre of the control's box
+  void click(Control& c);  // at the centre of the control's box
   void moveAt(Form& f, float x, float y, int buttonState = 0);
   void move(Control& c, int buttonState = 0);
   void type(TextBox& box, const std::string& text);

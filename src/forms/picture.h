@@ -19,8 +19,7 @@ struct PictureData {
 
 using Picture = std::shared_ptr<const PictureData>;
 
-inline Picture makePicture(int width, int height, std::vector<std::uint32_t> pixels,
-                           std::string source = {}) {
+inline Picture makePicture(int width, int height, std::vector<std::uint32_t> pixels, std::string source = {}) {
   auto p = std::make_shared<PictureData>();
   p->width = width;
   p->height = height;
@@ -31,8 +30,7 @@ inline Picture makePicture(int width, int height, std::vector<std::uint32_t> pix
 
 // A picture filled with one colour (0xRRGGBB), for tests and placeholders.
 inline Picture solidPicture(int width, int height, std::uint32_t rgb) {
-  return makePicture(width, height,
-                     std::vector<std::uint32_t>(std::size_t(width) * height, 0xFF000000u | rgb));
+  return makePicture(width, height, std::vector<std::uint32_t>(std::size_t(width) * height, 0xFF000000u | rgb));
 }
 
 }  // namespace forms

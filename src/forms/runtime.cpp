@@ -43,8 +43,7 @@ void Runtime::applyArt(Form& f) {
   }
   if (f.showInTaskbar && f.icons.empty()) {
     for (const char* size : {"48", "32", "16"})
-      if (auto p = services_.art->load(services_.artFolder + "icon_" + size + ".png"))
-        f.icons.push_back(p.picture);
+      if (auto p = services_.art->load(services_.artFolder + "icon_" + size + ".png")) f.icons.push_back(p.picture);
   }
 }
 
@@ -129,9 +128,7 @@ void Runtime::openUrl(const std::string& url) {
   if (services_.opener) services_.opener->open(url);
 }
 
-void Runtime::randomize() {
-  random_.mix(std::uint64_t(clock_.nowMs()) ^ (std::uint64_t(clock_.nowMs()) << 32));
-}
+void Runtime::randomize() { random_.mix(std::uint64_t(clock_.nowMs()) ^ (std::uint64_t(clock_.nowMs()) << 32)); }
 
 bool Runtime::acceptsInput(const Form& f) const {
   if (!f.loaded() || !f.shown() || !f.enabled() || ended_) return false;

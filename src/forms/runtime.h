@@ -41,9 +41,9 @@ class Host {
 };
 
 struct Services {
-  std::string programFolder;        // App.Path: no trailing separator
+  std::string programFolder;  // App.Path: no trailing separator
   PictureSource* pictures = nullptr;
-  PictureSource* art = nullptr;     // the window art; may share handles between loads
+  PictureSource* art = nullptr;  // the window art; may share handles between loads
   MciChannel* mci = nullptr;
   UrlOpener* opener = nullptr;
   // What the game tells the runtime about itself.
@@ -83,7 +83,9 @@ class Runtime {
     return it == forms_.end() ? nullptr : static_cast<F*>(it->second.get());
   }
   template <class F>
-  bool isLoaded() const { return find<F>() != nullptr; }
+  bool isLoaded() const {
+    return find<F>() != nullptr;
+  }
   std::vector<Form*> loadedForms() const;
 
   void show(Form& f);
@@ -96,10 +98,10 @@ class Runtime {
   // Text services for the handlers.
   MsgBoxResult askOkCancel(const std::string& text, const std::string& title);
   void showMessage(const std::string& text, const std::string& title = {});  // {}: the game's title
-  LoadedPicture loadPicture(const std::string& path);  // a data file, path as the game builds it
+  LoadedPicture loadPicture(const std::string& path);                        // a data file, path as the game builds it
   long mciSendString(const std::string& command);
   void openUrl(const std::string& url);
-  void randomize();   // mixes the clock into the random state
+  void randomize();  // mixes the clock into the random state
   float rnd() { return random_.next(); }
 
   // Input from the view or a test driver; coordinates are twips in the form.
@@ -133,6 +135,7 @@ class Runtime {
    public:
     explicit Dispatch(Runtime& rt) : rt_(rt) { ++rt_.depth_; }
     ~Dispatch();
+
    private:
     Runtime& rt_;
   };

@@ -9,8 +9,8 @@
 namespace forms {
 
 struct LoadedPicture {
-  Picture picture;      // null on failure
-  std::string error;    // why it failed, naming the file
+  Picture picture;    // null on failure
+  std::string error;  // why it failed, naming the file
   explicit operator bool() const { return picture != nullptr; }
 };
 

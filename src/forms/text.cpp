@@ -13,10 +13,16 @@ double lenientParse(std::string_view text) {
   std::string num;
   if (i < n && (text[i] == '+' || text[i] == '-')) num += text[i++];
   bool digits = false;
-  while (i < n && text[i] >= '0' && text[i] <= '9') { num += text[i++]; digits = true; }
+  while (i < n && text[i] >= '0' && text[i] <= '9') {
+    num += text[i++];
+    digits = true;
+  }
   if (i < n && text[i] == '.') {
     num += text[i++];
-    while (i < n && text[i] >= '0' && text[i] <= '9') { num += text[i++]; digits = true; }
+    while (i < n && text[i] >= '0' && text[i] <= '9') {
+      num += text[i++];
+      digits = true;
+    }
   }
   if (!digits) return 0.0;
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {
@@ -24,7 +30,10 @@ double lenientParse(std::string_view text) {
     std::string exp = "e";
     if (j < n && (text[j] == '+' || text[j] == '-')) exp += text[j++];
     bool expDigits = false;
-    while (j < n && text[j] >= '0' && text[j] <= '9') { exp += text[j++]; expDigits = true; }
+    while (j < n && text[j] >= '0' && text[j] <= '9') {
+      exp += text[j++];
+      expDigits = true;
+    }
     if (expDigits) num += exp;
   }
   double v = std::strtod(num.c_str(), nullptr);
@@ -56,8 +65,7 @@ std::string format00(double value) {
 
 bool toInt16(double value, std::int16_t* out) {
   double r = std::nearbyint(value);
-  if (!(r >= std::numeric_limits<std::int16_t>::min() && r <= std::numeric_limits<std::int16_t>::max()))
-    return false;
+  if (!(r >= std::numeric_limits<std::int16_t>::min() && r <= std::numeric_limits<std::int16_t>::max())) return false;
   *out = static_cast<std::int16_t>(r);
   return true;
 }

@@ -85,7 +85,6 @@ int hexDigit(char c) {
   return -1;
 }
 
-
 }  // namespace
 
 bool validSectionName(std::string_view name) {
@@ -104,8 +103,7 @@ bool validKeyName(std::string_view name) {
 }
 
 std::string encodeValue(std::string_view value) {
-  bool quote = !value.empty() &&
-               (isBlank(value.front()) || isBlank(value.back()) || value.front() == '"');
+  bool quote = !value.empty() && (isBlank(value.front()) || isBlank(value.back()) || value.front() == '"');
   for (char c : value) quote = quote || isControl(c);
   if (!quote) return std::string(value);
 
@@ -113,11 +111,21 @@ std::string encodeValue(std::string_view value) {
   std::string out = "\"";
   for (char c : value) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (isControl(c)) {
           auto u = static_cast<unsigned char>(c);
@@ -145,11 +153,21 @@ std::string decodeValue(std::string_view raw) {
     }
     char n = raw[++i];
     switch (n) {
-      case '\\': out += '\\'; break;
-      case '"': out += '"'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
+      case '\\':
+        out += '\\';
+        break;
+      case '"':
+        out += '"';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
       case 'x':
         if (i + 2 < raw.size() && hexDigit(raw[i + 1]) >= 0 && hexDigit(raw[i + 2]) >= 0) {
           out += char(hexDigit(raw[i + 1]) * 16 + hexDigit(raw[i + 2]));
@@ -165,8 +183,7 @@ std::string decodeValue(std::string_view raw) {
   return std::string(raw);  // never closed: a hand-written value, taken as it stands
 }
 
-std::optional<std::string> findValue(std::string_view text, std::string_view section,
-                                     std::string_view key) {
+std::optional<std::string> findValue(std::string_view text, std::string_view section, std::string_view key) {
   bool inSection = false;
   for (const Line& line : splitLines(withoutBom(text))) {
     Parsed p = classify(line.content);
@@ -180,8 +197,8 @@ std::optional<std::string> findValue(std::string_view text, std::string_view sec
   return std::nullopt;
 }
 
-std::optional<std::string> setValue(std::string_view text, std::string_view section,
-                                    std::string_view key, std::string_view value) {
+std::optional<std::string> setValue(std::string_view text, std::string_view section, std::string_view key,
+                                    std::string_view value) {
   if (!validSectionName(section) || !validKeyName(key)) return std::nullopt;
   std::string_view body = withoutBom(text);
   std::string out(text.substr(0, text.size() - body.size()));
@@ -190,8 +207,10 @@ std::optional<std::string> setValue(std::string_view text, std::string_view sect
   std::string newLine = std::string(key) + "=" + encodeValue(value);
   // A file may end in a line with no break, or with a lone CR; complete it before adding.
   auto endLine = [&](std::string_view lineEol) {
-    if (lineEol.empty()) out += eol;
-    else if (lineEol.back() == '\r') out += '\n';
+    if (lineEol.empty())
+      out += eol;
+    else if (lineEol.back() == '\r')
+      out += '\n';
   };
 
   constexpr std::size_t none = std::size_t(-1);
@@ -242,18 +261,14 @@ namespace {
 std::string errorText(int err) { return std::strerror(err); }
 
 // The whole content of a regular file; nothing with `err` set when it cannot be read.
-std::optional<std::string> readWholeFile(const std::string& path, int* err,
-                                         mode_t* mode = nullptr) {
+std::optional<std::string> readWholeFile(const std::string& path, int* err, mode_t* mode = nullptr) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     *err = errno;
     return std::nullopt;
   }
   struct stat st;
-  int bad = ::fstat(fd, &st) != 0 ? errno
-            : S_ISDIR(st.st_mode) ? EISDIR
-            : !S_ISREG(st.st_mode) ? EINVAL
-            : 0;
+  int bad = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : !S_ISREG(st.st_mode) ? EINVAL : 0;
   if (bad != 0) {
     *err = bad;
     ::close(fd);
@@ -289,9 +304,8 @@ bool writeAll(int fd, std::string_view data) {
 
 }  // namespace
 
-std::size_t getProfileString(std::string_view section, std::string_view key,
-                             std::string_view defaultValue, std::string& out,
-                             std::size_t bufferChars, std::string_view path) {
+std::size_t getProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                             std::string& out, std::size_t bufferChars, std::string_view path) {
   out.clear();
   if (bufferChars == 0) return 0;
   std::optional<std::string> value;
@@ -300,21 +314,19 @@ std::size_t getProfileString(std::string_view section, std::string_view key,
     if (auto text = readWholeFile(*native, &err)) value = ini::findValue(*text, section, key);
   }
   std::size_t count = 0;
-  out.assign(forms::utf8Left(value ? std::string_view(*value) : defaultValue,
-                               bufferChars - 1, &count));
+  out.assign(forms::utf8Left(value ? std::string_view(*value) : defaultValue, bufferChars - 1, &count));
   return count;
 }
 
-bool writeProfileString(std::string_view section, std::string_view key, std::string_view value,
-                        std::string_view path, std::string* why) {
+bool writeProfileString(std::string_view section, std::string_view key, std::string_view value, std::string_view path,
+                        std::string* why) {
   auto fail = [why](std::string reason) {
     if (why) *why = std::move(reason);
     return false;
   };
   if (!ini::validSectionName(section))
     return fail("the section name \"" + std::string(section) + "\" cannot be stored");
-  if (!ini::validKeyName(key))
-    return fail("the key name \"" + std::string(key) + "\" cannot be stored");
+  if (!ini::validKeyName(key)) return fail("the key name \"" + std::string(key) + "\" cannot be stored");
   if (path.empty()) return fail("no file name given");
 
   std::string target = mapPath(path);

@@ -31,9 +31,8 @@ namespace platform {
 // part of a well-formed sequence counts as one character. A missing or unreadable file,
 // section or key gives `defaultValue`, cut the same way. Returns the number of
 // characters placed in `out`.
-std::size_t getProfileString(std::string_view section, std::string_view key,
-                             std::string_view defaultValue, std::string& out,
-                             std::size_t bufferChars, std::string_view path);
+std::size_t getProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                             std::string& out, std::size_t bufferChars, std::string_view path);
 
 // Stores `value` under `section` and `key` of the INI file at `path`, replacing the
 // key's line in place, else adding it at the end of its section, else adding the section
@@ -41,20 +40,19 @@ std::size_t getProfileString(std::string_view section, std::string_view key,
 // file is created when it is missing (one level only). Returns false, with the reason
 // in `why` when given, when the value was not stored: a name the format cannot hold, a
 // file that cannot be read or replaced. The old file is then left untouched.
-bool writeProfileString(std::string_view section, std::string_view key, std::string_view value,
-                        std::string_view path, std::string* why = nullptr);
+bool writeProfileString(std::string_view section, std::string_view key, std::string_view value, std::string_view path,
+                        std::string* why = nullptr);
 
 // The text-level pieces behind the two calls above.
 namespace ini {
 
 // The value of `key` in `section` of INI text, or nothing when either is missing.
-std::optional<std::string> findValue(std::string_view text, std::string_view section,
-                                     std::string_view key);
+std::optional<std::string> findValue(std::string_view text, std::string_view section, std::string_view key);
 
 // The text with `value` stored under `section` and `key`; nothing when a name cannot be
 // written (see validSectionName, validKeyName).
-std::optional<std::string> setValue(std::string_view text, std::string_view section,
-                                    std::string_view key, std::string_view value);
+std::optional<std::string> setValue(std::string_view text, std::string_view section, std::string_view key,
+                                    std::string_view value);
 
 // Names that read back as written: no control characters and no blank at either end; a
 // section name without ']'; a key without '=' that does not start with ';', '#' or '['.

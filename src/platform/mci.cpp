@@ -62,9 +62,7 @@ MciInterpreter::~MciInterpreter() {
   for (auto& [alias, device] : devices_) device->close();
 }
 
-bool MciInterpreter::isOpen(std::string_view alias) const {
-  return devices_.count(upper(alias)) != 0;
-}
+bool MciInterpreter::isOpen(std::string_view alias) const { return devices_.count(upper(alias)) != 0; }
 
 long MciInterpreter::sendString(const std::string& command) {
   std::string_view text = trim(command);

@@ -31,12 +31,12 @@ using PathResolver = std::function<std::optional<std::string>(std::string_view)>
 // Results of sendString besides 0.
 enum MciError : long {
   kMciOk = 0,
-  kMciUnknownCommand = 1,    // empty text or a verb other than OPEN, PLAY, STOP, CLOSE
-  kMciBadParameter = 2,      // a keyword or value the interpreter does not take
-  kMciNotOpen = 3,           // no device under that alias
-  kMciAliasInUse = 4,        // OPEN with an alias that is already open
-  kMciFileNotFound = 5,      // OPEN with an empty path or one that names no file
-  kMciCannotOpen = 6,        // the backend refused the file (not MIDI, no audio device)
+  kMciUnknownCommand = 1,  // empty text or a verb other than OPEN, PLAY, STOP, CLOSE
+  kMciBadParameter = 2,    // a keyword or value the interpreter does not take
+  kMciNotOpen = 3,         // no device under that alias
+  kMciAliasInUse = 4,      // OPEN with an alias that is already open
+  kMciFileNotFound = 5,    // OPEN with an empty path or one that names no file
+  kMciCannotOpen = 6,      // the backend refused the file (not MIDI, no audio device)
 };
 
 class MciInterpreter : public forms::MciChannel {

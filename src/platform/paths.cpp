@@ -104,7 +104,6 @@ std::optional<std::string> resolvePath(std::string_view path) {
   return out;
 }
 
-
 std::string mapPath(std::string_view path) {
   bool complete = false;
   return walk(path, true, &complete);

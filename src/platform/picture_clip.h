@@ -29,12 +29,10 @@ class PictureClip {
 
   // A new picture holding cell k.
   forms::Picture GraphicCell(int k) const {
-    if (!picture_ || cols_ <= 0 || rows_ <= 0 || k < 0 || k >= int(cols_) * int(rows_))
-      return nullptr;
+    if (!picture_ || cols_ <= 0 || rows_ <= 0 || k < 0 || k >= int(cols_) * int(rows_)) return nullptr;
     const forms::PictureData& p = *picture_;
     const int w = p.width / cols_, h = p.height / rows_;
-    if (w <= 0 || h <= 0 || p.pixels.size() < std::size_t(p.width) * std::size_t(p.height))
-      return nullptr;
+    if (w <= 0 || h <= 0 || p.pixels.size() < std::size_t(p.width) * std::size_t(p.height)) return nullptr;
     const int x0 = (k % cols_) * w, y0 = (k / cols_) * h;
     std::vector<std::uint32_t> pixels;
     pixels.reserve(std::size_t(w) * std::size_t(h));

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-
 #include <algorithm>
 #include <exception>
 #include <vector>
@@ -36,8 +35,7 @@ forms::LoadedPicture FilePictureSource::load(const std::string& path) {
     // Asking for the format first makes the reader sniff the content, not the ".pic" name.
     if (reader.format().isEmpty()) return failure(path, reader.errorString().toStdString());
     const QSize declared = reader.size();
-    if (declared.isValid() && tooLarge(declared.width(), declared.height()))
-      return failure(path, "picture too large");
+    if (declared.isValid() && tooLarge(declared.width(), declared.height())) return failure(path, "picture too large");
     QImage image = reader.read();
     if (image.isNull()) return failure(path, reader.errorString().toStdString());
     if (tooLarge(image.width(), image.height())) return failure(path, "picture too large");

@@ -38,9 +38,7 @@ class Region {
     r.rows_.assign(std::size_t(bottom - top), std::vector<Span>{Span{left, right}});
     return r;
   }
-  static Region rectangle(const forms::PixelRect& r) {
-    return rectangle(r.left, r.top, r.right, r.bottom);
-  }
+  static Region rectangle(const forms::PixelRect& r) { return rectangle(r.left, r.top, r.right, r.bottom); }
 
   // This region less a rectangle, without making a region of it first.
   void subtract(const forms::PixelRect& r) {
@@ -65,8 +63,7 @@ class Region {
     const std::vector<Span>* row = rowAt(y);
     if (!row) return false;
     // The last span that starts at or before x.
-    auto it = std::upper_bound(row->begin(), row->end(), x,
-                               [](int v, const Span& s) { return v < s.left; });
+    auto it = std::upper_bound(row->begin(), row->end(), x, [](int v, const Span& s) { return v < s.left; });
     return it != row->begin() && x < std::prev(it)->right;
   }
 
@@ -97,16 +94,13 @@ class Region {
     if (y < top_ || y - top_ >= int(rows_.size())) return nullptr;
     return &rows_[std::size_t(y - top_)];
   }
-  std::vector<Span>* rowAt(int y) {
-    return const_cast<std::vector<Span>*>(std::as_const(*this).rowAt(y));
-  }
+  std::vector<Span>* rowAt(int y) { return const_cast<std::vector<Span>*>(std::as_const(*this).rowAt(y)); }
 
   // Removes cut.left <= x < cut.right from a sorted row; touches only that row.
   static void cutSpan(std::vector<Span>& row, Span cut) {
     if (cut.left >= cut.right) return;
     // First span that reaches past the cut's left edge; the ones before are untouched.
-    auto it = std::upper_bound(row.begin(), row.end(), cut.left,
-                               [](int v, const Span& s) { return v < s.right; });
+    auto it = std::upper_bound(row.begin(), row.end(), cut.left, [](int v, const Span& s) { return v < s.right; });
     if (it == row.end() || it->left >= cut.right) return;
     if (it->left < cut.left && it->right > cut.right) {  // the cut splits one span
       Span tail{cut.right, it->right};
@@ -119,7 +113,7 @@ class Region {
       ++it;
     }
     auto first = it;
-    while (it != row.end() && it->right <= cut.right) ++it;   // spans covered whole
+    while (it != row.end() && it->right <= cut.right) ++it;             // spans covered whole
     if (it != row.end() && it->left < cut.right) it->left = cut.right;  // tail kept
     row.erase(first, it);
   }

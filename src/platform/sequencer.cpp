@@ -67,13 +67,11 @@ fluid_settings_t* newSettings() {
 
 std::vector<std::string> soundFontCandidates() {
   return {
-      "/usr/share/sounds/sf2/TimGM6mb.sf2",     // timgm6mb-soundfont: small, loads fast
-      "/usr/share/sounds/sf2/default-GM.sf2",   // the system's chosen GM soundfont
-      "/usr/share/sounds/sf2/FluidR3_GM.sf2",   // fluid-soundfont-gm
-      "/usr/share/sounds/sf3/default-GM.sf3",
-      "/usr/share/sounds/sf3/FluidR3_GM.sf3",
-      "/usr/share/soundfonts/default.sf2",
-      "/usr/share/soundfonts/FluidR3_GM.sf2",
+      "/usr/share/sounds/sf2/TimGM6mb.sf2",    // timgm6mb-soundfont: small, loads fast
+      "/usr/share/sounds/sf2/default-GM.sf2",  // the system's chosen GM soundfont
+      "/usr/share/sounds/sf2/FluidR3_GM.sf2",  // fluid-soundfont-gm
+      "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf3/FluidR3_GM.sf3",
+      "/usr/share/soundfonts/default.sf2",    "/usr/share/soundfonts/FluidR3_GM.sf2",
   };
 }
 
@@ -86,16 +84,14 @@ std::string findSoundFont() {
 void silenceAudioLogs() {
   static std::once_flag once;
   std::call_once(once, [] {
-    for (int level = 0; level < LAST_LOG_LEVEL; ++level)
-      fluid_set_log_function(level, nullptr, nullptr);
+    for (int level = 0; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
     snd_lib_error_set_handler(noAlsaMessage);
   });
 }
 
 bool looksLikeMidi(const std::string& data) {
   auto be32 = [&](std::size_t at) {
-    return (std::uint32_t(std::uint8_t(data[at])) << 24) |
-           (std::uint32_t(std::uint8_t(data[at + 1])) << 16) |
+    return (std::uint32_t(std::uint8_t(data[at])) << 24) | (std::uint32_t(std::uint8_t(data[at + 1])) << 16) |
            (std::uint32_t(std::uint8_t(data[at + 2])) << 8) | std::uint8_t(data[at + 3]);
   };
   if (data.size() < 14 || data.compare(0, 4, "MThd") != 0) return false;
@@ -145,8 +141,7 @@ struct FluidSynthEngine::Impl {
     std::vector<std::string> drivers = options.drivers;
     if (drivers.empty()) drivers = {"", "pulseaudio", "pipewire", "alsa"};
     for (const auto& name : drivers) {
-      if (!name.empty() && fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK)
-        continue;
+      if (!name.empty() && fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) continue;
       driver = new_fluid_audio_driver2(settings, &Impl::render, this);
       if (driver) {
         char* chosen = nullptr;
@@ -252,15 +247,12 @@ class FluidSequencer : public SequencerBackend {
 
 SequencerFactory fluidSequencerFactory(std::shared_ptr<FluidSynthEngine> engine) {
   if (!engine) engine = defaultEngine();
-  return [engine]() -> std::unique_ptr<SequencerBackend> {
-    return std::make_unique<FluidSequencer>(engine);
-  };
+  return [engine]() -> std::unique_ptr<SequencerBackend> { return std::make_unique<FluidSequencer>(engine); };
 }
 
 // ---------------------------------------------------------------------------------------
 
-RenderResult renderMidiOffline(const std::string& midiPath, const std::string& soundFont,
-                               double maxSeconds) {
+RenderResult renderMidiOffline(const std::string& midiPath, const std::string& soundFont, double maxSeconds) {
   RenderResult r;
   silenceAudioLogs();
   std::string data;

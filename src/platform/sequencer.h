@@ -13,8 +13,8 @@
 namespace platform {
 
 struct AudioOptions {
-  std::string soundFont;                // empty: the first of soundFontCandidates() found
-  std::vector<std::string> drivers;     // empty: FluidSynth's default, then the fallbacks
+  std::string soundFont;                                      // empty: the first of soundFontCandidates() found
+  std::vector<std::string> drivers;                           // empty: FluidSynth's default, then the fallbacks
   std::vector<std::pair<std::string, std::string>> settings;  // extra string settings
 };
 
@@ -59,14 +59,13 @@ bool looksLikeMidi(const std::string& data);
 struct RenderResult {
   bool ok = false;
   std::string error;
-  double seconds = 0;       // rendered until the player finished
-  double lastSound = 0;     // time of the last sample above the silence threshold
-  double rms = 0;           // over the whole render, samples in [-1, 1]
+  double seconds = 0;    // rendered until the player finished
+  double lastSound = 0;  // time of the last sample above the silence threshold
+  double rms = 0;        // over the whole render, samples in [-1, 1]
   double peak = 0;
 };
 
 // Plays a MIDI file offline, as fast as the synth renders, stopping at `maxSeconds`.
-RenderResult renderMidiOffline(const std::string& midiPath, const std::string& soundFont = {},
-                               double maxSeconds = 600);
+RenderResult renderMidiOffline(const std::string& midiPath, const std::string& soundFont = {}, double maxSeconds = 600);
 
 }  // namespace platform

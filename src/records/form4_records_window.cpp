@@ -3,9 +3,9 @@
 #include <climits>
 #include <cmath>
 
+#include "board/level_table.h"
 #include "forms/runtime.h"
 #include "forms/text.h"
-#include "board/level_table.h"
 #include "records/module3_records_file.h"
 #include "shell/close_label.h"
 #include "shell/music_channel.h"
@@ -72,14 +72,16 @@ Form4::Form4(forms::Runtime& rt) : forms::Form(rt, "Form4") {
   Label4.place(2070, 2235, 615, 255).text("Name:").color(kGreen).withFont(kHeading);
   Label3.place(810, 2220, 735, 255).text("Records:").color(kYellow).withFont(kHeading);
   Image3.place(525, 195, 300, 345);
-  Label2.place(480, 720, 4455, 1095).text("About").color(kPaleYellow).withFont(kText)
-      .align(forms::Align::Center).wrap();
+  Label2.place(480, 720, 4455, 1095)
+      .text("About")
+      .color(kPaleYellow)
+      .withFont(kText)
+      .align(forms::Align::Center)
+      .wrap();
   Image2.place(30, 495, 5385, 3930);
 
   Label1.onClick = [this] { Label1_Click(); };
-  Image1.onMouseMove = [this](int button, int shift, float x, float y) {
-    Image1_MouseMove(button, shift, x, y);
-  };
+  Image1.onMouseMove = [this](int button, int shift, float x, float y) { Image1_MouseMove(button, shift, x, y); };
 }
 
 void Form4::Form_Load() {
@@ -93,24 +95,31 @@ void Form4::Form_Load() {
 
   // The twelve reads in their order, six for each level; a time is converted as soon as
   // it is read.
-  struct Read { const char* section; const char* key; bool time; std::string text; };
+  struct Read {
+    const char* section;
+    const char* key;
+    bool time;
+    std::string text;
+  };
   const char* normal = Levels::kNormal.section;
   const char* hard = Levels::kHard.section;
   Read reads[] = {
-      {normal, "TIE1", true, {}},  {normal, "CLI1", false, {}}, {normal, "TIE2", true, {}},
+      {normal, "TIE1", true, {}},  {normal, "CLI1", false, {}},  {normal, "TIE2", true, {}},
       {normal, "CLI2", false, {}}, {normal, "NAMCL", false, {}}, {normal, "NAMTI", false, {}},
-      {hard, "TIE1", true, {}},    {hard, "CLI1", false, {}},   {hard, "TIE2", true, {}},
-      {hard, "CLI2", false, {}},   {hard, "NAMCL", false, {}},  {hard, "NAMTI", false, {}},
+      {hard, "TIE1", true, {}},    {hard, "CLI1", false, {}},    {hard, "TIE2", true, {}},
+      {hard, "CLI2", false, {}},   {hard, "NAMCL", false, {}},   {hard, "NAMTI", false, {}},
   };
   for (Read& r : reads) {
-    r.text = Module3::ReadIniValue(Module3::RecordsFilePath(runtime().programFolder()),
-                                   r.section, r.key);
+    r.text = Module3::ReadIniValue(Module3::RecordsFilePath(runtime().programFolder()), r.section, r.key);
     if (r.time) r.text = RecordTimeText(r.text);
   }
   // Names and clicks are shown as stored: plain text, never parsed.
-  struct Show { forms::Label& label; int read; };
+  struct Show {
+    forms::Label& label;
+    int read;
+  };
   const Show shows[] = {
-      {EName1, 4}, {EClicks1, 1}, {ETime1, 0}, {EName2, 5}, {EClicks2, 3}, {ETime2, 2},
+      {EName1, 4},  {EClicks1, 1}, {ETime1, 0}, {EName2, 5},  {EClicks2, 3}, {ETime2, 2},
       {HName1, 10}, {HClicks1, 7}, {HTime1, 6}, {HName2, 11}, {HClicks2, 9}, {HTime2, 8},
   };
   for (const Show& s : shows) s.label.setCaption(reads[s.read].text);
@@ -123,6 +132,4 @@ void Form4::Label1_Click() {
   rt.end(0);
 }
 
-void Form4::Image1_MouseMove(int button, int /*shift*/, float /*x*/, float /*y*/) {
-  DragWindow(*this, button);
-}
+void Form4::Image1_MouseMove(int button, int /*shift*/, float /*x*/, float /*y*/) { DragWindow(*this, button); }

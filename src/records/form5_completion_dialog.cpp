@@ -77,8 +77,9 @@ void Form5::Label3_Click() {
       write("TIE2", game.LbSecs.caption());
     }
     if (!saved)
-      rt.showMessage("Your record could not be saved: the records file "
-                     "Config\\Pelset.dll could not be written.");
+      rt.showMessage(
+          "Your record could not be saved: the records file "
+          "Config\\Pelset.dll could not be written.");
   }
   Unload();
 }

@@ -13,9 +13,9 @@ class Form5 : public forms::Form {
 
   // Stacking order, topmost first; the panel Image1 lies beneath everything.
   forms::Label Label1{*this, "Label1"};
-  forms::Label Label3{*this, "Label3"};      // Close
+  forms::Label Label3{*this, "Label3"};  // Close
   forms::Label Label5{*this, "Label5"};
-  forms::Label LbCount{*this, "LbCount"};    // the game's time text
+  forms::Label LbCount{*this, "LbCount"};  // the game's time text
   forms::Label Label4{*this, "Label4"};
   forms::Label LbClicks{*this, "LbClicks"};  // the game's click count
   forms::Label Label2{*this, "Label2"};      // name prompt, shown by CheckNewRecord

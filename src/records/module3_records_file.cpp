@@ -11,22 +11,20 @@ namespace {
 // A read gives back what fits a buffer of this many characters, less its terminator.
 constexpr std::size_t kValueBuffer = 255;
 
-
 }  // namespace
 
 std::string RecordsFilePath(std::string_view programFolder) {
   return std::string(programFolder) + "\\Config\\Pelset.dll";
 }
 
-std::string ReadIniValue(const std::string& filePath, const std::string& section,
-                         const std::string& key) {
+std::string ReadIniValue(const std::string& filePath, const std::string& section, const std::string& key) {
   std::string value;
   platform::getProfileString(section, key, "", value, kValueBuffer, filePath);
   return value;
 }
 
-bool WriteIniValue(const std::string& filePath, const std::string& section,
-                   const std::string& key, const std::string& value) {
+bool WriteIniValue(const std::string& filePath, const std::string& section, const std::string& key,
+                   const std::string& value) {
   return platform::writeProfileString(section, key, value, filePath);
 }
 

@@ -1,9 +1,10 @@
 // The game window: its design state, its load, and the chrome's handlers (the elapsed
 // clock, the tune restart clock, the hints, Restart, Stop, Back and the drag strip). The
 // header lists where the window's other handlers live.
+#include "board/form1_game_window.h"
+
 #include <cmath>
 
-#include "board/form1_game_window.h"
 #include "board/level_table.h"
 #include "forms/text.h"
 #include "shell/music_channel.h"
@@ -29,7 +30,11 @@ void placeBoard(Form1& f, const Levels::Level& level) {
         .bordered()
         .disabled();
   const int last = level.count() + 1;
-  (f.*level.blank).place(g.homeLeft(last), g.homeTop(last), g.cellWidth, g.cellHeight).stretched().bordered().disabled();
+  (f.*level.blank)
+      .place(g.homeLeft(last), g.homeTop(last), g.cellWidth, g.cellHeight)
+      .stretched()
+      .bordered()
+      .disabled();
 }
 
 }  // namespace

@@ -4,8 +4,7 @@
 
 namespace Module2 {
 
-std::optional<platform::Region> CreateRegionFromPicture(const forms::Picture& picture,
-                                                        std::uint32_t keyColour) {
+std::optional<platform::Region> CreateRegionFromPicture(const forms::Picture& picture, std::uint32_t keyColour) {
   if (!picture) return std::nullopt;
   const forms::PictureData& bits = *picture;
   const int w = bits.width, h = bits.height;
@@ -14,11 +13,8 @@ std::optional<platform::Region> CreateRegionFromPicture(const forms::Picture& pi
   // A colour read is 0x00BBGGRR, so a key with its top byte set matches no pixel; for
   // the others compare the stored 0x..RRGGBB against the key turned round.
   const bool keyCanMatch = (keyColour & 0xFF000000u) == 0;
-  const std::uint32_t keyRgb =
-      ((keyColour & 0xFFu) << 16) | (keyColour & 0xFF00u) | ((keyColour >> 16) & 0xFFu);
-  auto isKey = [&](const std::uint32_t* row, int x) {
-    return keyCanMatch && (row[x] & 0x00FFFFFFu) == keyRgb;
-  };
+  const std::uint32_t keyRgb = ((keyColour & 0xFFu) << 16) | (keyColour & 0xFF00u) | ((keyColour >> 16) & 0xFFu);
+  auto isKey = [&](const std::uint32_t* row, int x) { return keyCanMatch && (row[x] & 0x00FFFFFFu) == keyRgb; };
 
   platform::Region region = platform::Region::rectangle(0, 0, w, h);
   for (int y = 0; y < h; ++y) {

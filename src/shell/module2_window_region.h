@@ -13,7 +13,6 @@ namespace Module2 {
 // bits. Alpha is not read: a transparent pixel counts by its colour like any other.
 // No region only when there is no picture to read (a null picture, or one whose pixels
 // do not cover its size). The caller owns the result.
-std::optional<platform::Region> CreateRegionFromPicture(const forms::Picture& picture,
-                                                        std::uint32_t keyColour);
+std::optional<platform::Region> CreateRegionFromPicture(const forms::Picture& picture, std::uint32_t keyColour);
 
 }  // namespace Module2

@@ -19,8 +19,8 @@ void Close(forms::Runtime& rt);  // "CLOSE INTRO"
 void SwitchTune(forms::Runtime& rt, const char* tune);
 
 // The restart clock's three handlers, shared by both windows.
-void TmHourTimer(forms::Runtime& rt, forms::Label& LbHour);        // time of day into LbHour
-void LbHourChange(forms::Label& LbRepMus);                         // one more second
+void TmHourTimer(forms::Runtime& rt, forms::Label& LbHour);  // time of day into LbHour
+void LbHourChange(forms::Label& LbRepMus);                   // one more second
 void LbRepMusChange(forms::Runtime& rt, const forms::Label& LbRepMus, int restartAt);
 
 }  // namespace Music

@@ -3,8 +3,8 @@
 #include "board/form1_game_window.h"
 #include "board/module1_board_helpers.h"
 #include "forms/text.h"
-#include "shuffle/random_draw.h"
 #include "shuffle/module2_shuffle_steps.h"
+#include "shuffle/random_draw.h"
 
 namespace {
 

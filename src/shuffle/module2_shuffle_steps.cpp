@@ -1,7 +1,7 @@
 #include "shuffle/module2_shuffle_steps.h"
 
-#include "board/level_table.h"
 #include "board/form1_game_window.h"
+#include "board/level_table.h"
 
 namespace Module2 {
 

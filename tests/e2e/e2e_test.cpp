@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <array>
@@ -16,8 +16,8 @@
 #include <cmath>
 #include <map>
 #include <optional>
-#include <vector>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -76,7 +76,8 @@ class Desktop {
   std::optional<Window> waitForWindow(int w, int h, int timeoutMs = 10000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
-      const QString ids = run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(game_.processId())}, display_);
+      const QString ids =
+          run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(game_.processId())}, display_);
       for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
         Window win = geometry(id);
         if (win.w == w && win.h == h) return win;
@@ -88,7 +89,8 @@ class Desktop {
   bool windowGone(const Window& win, int timeoutMs = 5000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
-      const QString ids = run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(game_.processId())}, display_);
+      const QString ids =
+          run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(game_.processId())}, display_);
       if (!ids.split('\n').contains(win.id)) return true;
       QThread::msleep(100);
     }
@@ -296,7 +298,8 @@ int pixelsNear(const QImage& img, const QRect& r, QRgb colour, int tolerance) {
     for (int x = r.left(); x <= r.right(); ++x) {
       QRgb p = img.pixel(x, y);
       if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
-              std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
+              std::abs(qBlue(p) - qBlue(colour)) <=
+          tolerance)
         ++n;
     }
   return n;
@@ -353,7 +356,8 @@ TEST(EndToEnd, APersonPlaysAGameAndLeaves) {
   }
 
   // Find the blank by the picture each cell shows, then click a tile beside it.
-  const QImage big = QImage(kProgramDir + "/Data/Images/All/Level/Easy/Pic/Big/1.pic").convertToFormat(QImage::Format_RGB32);
+  const QImage big =
+      QImage(kProgramDir + "/Data/Images/All/Level/Easy/Pic/Big/1.pic").convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(big.isNull());
   auto cellOrigin = [&](int pos) { return QPoint(game->x + 24 + (pos % 4) * 96, game->y + 80 + (pos / 4) * 96); };
   int blankPos = -1;

@@ -6,8 +6,8 @@
 
 #include "forms/headless.h"
 #include "platform/pictures.h"
-#include "support/recording_mci.h"
 #include "shell/window_navigation.h"
+#include "support/recording_mci.h"
 
 namespace support {
 
@@ -18,9 +18,8 @@ class OpenedUrls : public forms::UrlOpener {
 };
 
 // The services of a program folder with the given pictures, art, music channel and opener.
-inline forms::Services servicesOf(const std::string& folder, forms::PictureSource& pictures,
-                                  forms::PictureSource& art, forms::MciChannel& mci,
-                                  forms::UrlOpener& opener) {
+inline forms::Services servicesOf(const std::string& folder, forms::PictureSource& pictures, forms::PictureSource& art,
+                                  forms::MciChannel& mci, forms::UrlOpener& opener) {
   forms::Services s;
   s.programFolder = folder;
   s.pictures = &pictures;

@@ -16,8 +16,7 @@
 // "close". `open` answers `accept`.
 class FakeSequencerBackend : public platform::SequencerBackend {
  public:
-  explicit FakeSequencerBackend(std::vector<std::string>& log, bool accept = true)
-      : log_(log), accept_(accept) {}
+  explicit FakeSequencerBackend(std::vector<std::string>& log, bool accept = true) : log_(log), accept_(accept) {}
   bool open(const std::string& nativePath) override {
     log_.push_back("open " + nativePath);
     return accept_;
@@ -65,15 +64,13 @@ class RecordingMci : public forms::MciChannel {
     sequencerLog.clear();
   }
 
-  std::vector<std::string> commands;  // every command, as sent
-  std::vector<long> results;          // the answer to each
+  std::vector<std::string> commands;                  // every command, as sent
+  std::vector<long> results;                          // the answer to each
   std::function<void(const std::string&)> onCommand;  // called as each command arrives
   // StateTable only: the fake sequencer's calls, and which paths count as existing files
   // (by default every non-empty one; set it to make a tune missing).
   std::vector<std::string> sequencerLog;
-  std::function<bool(const std::string&)> fileExists = [](const std::string& p) {
-    return !p.empty();
-  };
+  std::function<bool(const std::string&)> fileExists = [](const std::string& p) { return !p.empty(); };
 
  private:
   forms::MciChannel* next_ = nullptr;

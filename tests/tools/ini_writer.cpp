@@ -86,8 +86,7 @@ int main(int argc, char** argv) {
       expected = *platform::ini::setValue(expected, w.section, w.key, w.value);
     }
     if (text != expected) {
-      std::fprintf(stderr, "the file is not the state after %ld writes:\n%s\n", last + 1,
-                   text.c_str());
+      std::fprintf(stderr, "the file is not the state after %ld writes:\n%s\n", last + 1, text.c_str());
       return 1;
     }
     std::printf("%ld\n", last + 1);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "board/level_table.h"
 #include "board/form1_game_window.h"
+#include "board/level_table.h"
 #include "board/module1_board_helpers.h"
+#include "forms/headless.h"
 #include "support/game_services.h"
 #include "support/memory_pictures.h"
-#include "forms/headless.h"
 
 namespace gametest {
 

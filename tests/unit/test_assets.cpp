@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
-
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -19,243 +18,258 @@ namespace {
 const QString kDir = QStringLiteral(TP_PROGRAM_DIR);
 
 QImage readPicture(const QString& rel, QString* error) {
-    QImageReader reader(kDir + "/" + rel);
-    reader.setDecideFormatFromContent(true);
-    QImage img = reader.read();
-    if (img.isNull()) *error = rel + ": " + reader.errorString();
-    return img;
+  QImageReader reader(kDir + "/" + rel);
+  reader.setDecideFormatFromContent(true);
+  QImage img = reader.read();
+  if (img.isNull()) *error = rel + ": " + reader.errorString();
+  return img;
 }
 
 TEST(Assets, EveryPictureDecodesAtItsSize) {
-    struct Form { const char* folder; QSize easy, hard; };
-    const Form forms[] = {{"Prevw", {203, 149}, {131, 173}}, {"Shw", {244, 180}, {188, 252}},
-                          {"Big", {388, 291}, {309, 405}}};
-    for (int n = 1; n <= 24; ++n)
-        for (const Form& f : forms) {
-            const bool easy = n <= 7;
-            const QString rel =
-                QString("Data/Images/All/Level/%1/Pic/%2/%3.pic").arg(easy ? "Easy" : "Hard", f.folder).arg(n);
-            QString error;
-            const QImage img = readPicture(rel, &error);
-            ASSERT_FALSE(img.isNull()) << error.toStdString();
-            EXPECT_EQ(img.size(), easy ? f.easy : f.hard) << rel.toStdString();
-        }
+  struct Form {
+    const char* folder;
+    QSize easy, hard;
+  };
+  const Form forms[] = {
+      {"Prevw", {203, 149}, {131, 173}}, {"Shw", {244, 180}, {188, 252}}, {"Big", {388, 291}, {309, 405}}};
+  for (int n = 1; n <= 24; ++n)
+    for (const Form& f : forms) {
+      const bool easy = n <= 7;
+      const QString rel =
+          QString("Data/Images/All/Level/%1/Pic/%2/%3.pic").arg(easy ? "Easy" : "Hard", f.folder).arg(n);
+      QString error;
+      const QImage img = readPicture(rel, &error);
+      ASSERT_FALSE(img.isNull()) << error.toStdString();
+      EXPECT_EQ(img.size(), easy ? f.easy : f.hard) << rel.toStdString();
+    }
 }
 
 // Mean colour and spread of one board cell of a Big picture.
-struct CellStats { double mean[3]; double spread; };
+struct CellStats {
+  double mean[3];
+  double spread;
+};
 
 CellStats cellStats(const QImage& img, QRect r) {
-    CellStats s{{0, 0, 0}, 0};
-    double sq = 0, g = 0;
-    const double n = double(r.width()) * r.height();
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb c = img.pixel(x, y);
-            s.mean[0] += qRed(c) / n;
-            s.mean[1] += qGreen(c) / n;
-            s.mean[2] += qBlue(c) / n;
-            g += qGray(c) / n;
-            sq += double(qGray(c)) * qGray(c) / n;
-        }
-    s.spread = std::sqrt(std::max(0.0, sq - g * g));
-    return s;
+  CellStats s{{0, 0, 0}, 0};
+  double sq = 0, g = 0;
+  const double n = double(r.width()) * r.height();
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      s.mean[0] += qRed(c) / n;
+      s.mean[1] += qGreen(c) / n;
+      s.mean[2] += qBlue(c) / n;
+      g += qGray(c) / n;
+      sq += double(qGray(c)) * qGray(c) / n;
+    }
+  s.spread = std::sqrt(std::max(0.0, sq - g * g));
+  return s;
 }
 
 TEST(Assets, BoardCellsAreNeitherFlatNorAlike) {
-    for (int n = 1; n <= 24; ++n) {
-        const bool easy = n <= 7;
-        const int cols = easy ? 4 : 3, rows = easy ? 3 : 5;
-        QString error;
-        const QImage big = readPicture(
-            QString("Data/Images/All/Level/%1/Pic/Big/%2.pic").arg(easy ? "Easy" : "Hard").arg(n), &error);
-        ASSERT_FALSE(big.isNull()) << error.toStdString();
-        const int cw = big.width() / cols, ch = big.height() / rows;
-        std::vector<CellStats> cells;
-        for (int k = 0; k < cols * rows; ++k) cells.push_back(cellStats(big, QRect((k % cols) * cw, (k / cols) * ch, cw, ch)));
-        for (size_t a = 0; a < cells.size(); ++a) {
-            EXPECT_GT(cells[a].spread, 1.0) << "picture " << n << " cell " << a << " is a flat fill";
-            // A plain pixel comparison would be too lax; two cells with nearly the same mean
-            // colour and the same spread read as the same to a player.
-            for (size_t b = a + 1; b < cells.size(); ++b) {
-                double d = std::abs(cells[a].spread - cells[b].spread);
-                for (int i = 0; i < 3; ++i) d += std::abs(cells[a].mean[i] - cells[b].mean[i]);
-                EXPECT_GT(d, 2.0) << "picture " << n << " cells " << a << " and " << b << " look alike";
-            }
-        }
+  for (int n = 1; n <= 24; ++n) {
+    const bool easy = n <= 7;
+    const int cols = easy ? 4 : 3, rows = easy ? 3 : 5;
+    QString error;
+    const QImage big =
+        readPicture(QString("Data/Images/All/Level/%1/Pic/Big/%2.pic").arg(easy ? "Easy" : "Hard").arg(n), &error);
+    ASSERT_FALSE(big.isNull()) << error.toStdString();
+    const int cw = big.width() / cols, ch = big.height() / rows;
+    std::vector<CellStats> cells;
+    for (int k = 0; k < cols * rows; ++k)
+      cells.push_back(cellStats(big, QRect((k % cols) * cw, (k / cols) * ch, cw, ch)));
+    for (size_t a = 0; a < cells.size(); ++a) {
+      EXPECT_GT(cells[a].spread, 1.0) << "picture " << n << " cell " << a << " is a flat fill";
+      // A plain pixel comparison would be too lax; two cells with nearly the same mean
+      // colour and the same spread read as the same to a player.
+      for (size_t b = a + 1; b < cells.size(); ++b) {
+        double d = std::abs(cells[a].spread - cells[b].spread);
+        for (int i = 0; i < 3; ++i) d += std::abs(cells[a].mean[i] - cells[b].mean[i]);
+        EXPECT_GT(d, 2.0) << "picture " << n << " cells " << a << " and " << b << " look alike";
+      }
     }
+  }
 }
 
 TEST(Assets, SkinPicturesHaveTheirSizes) {
-    const std::map<QString, QSize> files = {
-        {"Form2", {352, 273}}, {"Form3", {466, 336}}, {"Form4", {360, 294}}, {"Form1", {684, 494}},
-        {"Form5", {416, 95}}, {"Form2_Image3", {363, 22}}, {"Form3_Image1", {366, 22}}, {"Form4_Image1", {329, 22}},
-        {"Form1_Image5", {371, 22}}, {"Form2_Image1", {346, 248}}, {"Form3_Image2", {461, 300}},
-        {"Form4_Image2", {359, 262}}, {"Form1_Image1", {678, 456}}, {"Form5_Image1", {424, 100}},
-        {"Form2_Image8", {20, 23}}, {"Form3_Image3", {20, 23}}, {"Form4_Image3", {20, 23}}, {"Form1_Image6", {20, 23}},
-        {"Form2_Image2", {32, 32}}, {"Form2_Image4", {48, 48}}, {"Form2_Image7", {32, 32}}, {"Form2_Image6", {32, 32}},
-        {"Form2_Image5", {32, 32}}, {"Form1_Image4", {32, 32}}, {"Form1_Image3", {32, 32}}, {"Form1_Image2", {32, 32}},
-        {"Form1_ImgBanner", {102, 37}}, {"Form1_Ind1", {100, 35}}, {"Form1_Ind2", {102, 37}},
-        {"Form1_Ind3", {100, 35}}, {"Form1_Ind4", {102, 37}}, {"cursor_menu", {32, 32}}, {"cursor_arrow", {32, 32}},
-        {"cursor_close", {32, 32}}, {"icon_48", {48, 48}}, {"icon_32", {32, 32}}, {"icon_16", {16, 16}}};
-    for (const auto& [name, size] : files) {
-        QString error;
-        const QImage img = readPicture("Data/Skin/" + name + ".png", &error);
-        ASSERT_FALSE(img.isNull()) << error.toStdString();
-        EXPECT_EQ(img.size(), size) << name.toStdString();
-    }
-    // The arrow cursor's hot spot is its tip at (0, 0): that pixel must be part of the arrow.
+  const std::map<QString, QSize> files = {
+      {"Form2", {352, 273}},        {"Form3", {466, 336}},        {"Form4", {360, 294}},
+      {"Form1", {684, 494}},        {"Form5", {416, 95}},         {"Form2_Image3", {363, 22}},
+      {"Form3_Image1", {366, 22}},  {"Form4_Image1", {329, 22}},  {"Form1_Image5", {371, 22}},
+      {"Form2_Image1", {346, 248}}, {"Form3_Image2", {461, 300}}, {"Form4_Image2", {359, 262}},
+      {"Form1_Image1", {678, 456}}, {"Form5_Image1", {424, 100}}, {"Form2_Image8", {20, 23}},
+      {"Form3_Image3", {20, 23}},   {"Form4_Image3", {20, 23}},   {"Form1_Image6", {20, 23}},
+      {"Form2_Image2", {32, 32}},   {"Form2_Image4", {48, 48}},   {"Form2_Image7", {32, 32}},
+      {"Form2_Image6", {32, 32}},   {"Form2_Image5", {32, 32}},   {"Form1_Image4", {32, 32}},
+      {"Form1_Image3", {32, 32}},   {"Form1_Image2", {32, 32}},   {"Form1_ImgBanner", {102, 37}},
+      {"Form1_Ind1", {100, 35}},    {"Form1_Ind2", {102, 37}},    {"Form1_Ind3", {100, 35}},
+      {"Form1_Ind4", {102, 37}},    {"cursor_menu", {32, 32}},    {"cursor_arrow", {32, 32}},
+      {"cursor_close", {32, 32}},   {"icon_48", {48, 48}},        {"icon_32", {32, 32}},
+      {"icon_16", {16, 16}}};
+  for (const auto& [name, size] : files) {
     QString error;
-    const QImage arrow = readPicture("Data/Skin/cursor_arrow.png", &error);
-    ASSERT_FALSE(arrow.isNull());
-    EXPECT_GT(qAlpha(arrow.pixel(1, 1)), 0);
-    EXPECT_EQ(qAlpha(arrow.pixel(31, 0)), 0);
+    const QImage img = readPicture("Data/Skin/" + name + ".png", &error);
+    ASSERT_FALSE(img.isNull()) << error.toStdString();
+    EXPECT_EQ(img.size(), size) << name.toStdString();
+  }
+  // The arrow cursor's hot spot is its tip at (0, 0): that pixel must be part of the arrow.
+  QString error;
+  const QImage arrow = readPicture("Data/Skin/cursor_arrow.png", &error);
+  ASSERT_FALSE(arrow.isNull());
+  EXPECT_GT(qAlpha(arrow.pixel(1, 1)), 0);
+  EXPECT_EQ(qAlpha(arrow.pixel(31, 0)), 0);
 }
 
 // Window backgrounds: pure white outside the outline (cut away), none inside.
 TEST(Assets, WindowBackgroundsAreWhiteOnlyOutsideTheOutline) {
-    for (const char* form : {"Form1", "Form2", "Form3", "Form4", "Form5"}) {
-        QString error;
-        const QImage img = readPicture(QString("Data/Skin/%1.png").arg(form), &error);
-        ASSERT_FALSE(img.isNull()) << error.toStdString();
-        auto white = [&](int x, int y) { return (img.pixel(x, y) & 0xFFFFFFu) == 0xFFFFFFu; };
-        const int w = img.width(), h = img.height();
-        EXPECT_TRUE(white(0, h - 1) && white(w - 1, h - 1) && white(w - 1, 0)) << form << ": a corner is not white";
-        int whiteInside = 0, whiteAll = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (white(x, y)) {
-                    ++whiteAll;
-                    if (x > w / 5 && x < w * 4 / 5 && y > h / 4 && y < h * 3 / 4) ++whiteInside;
-                }
-        EXPECT_EQ(whiteInside, 0) << form;
-        const double ratio = double(whiteAll) / (w * h);
-        EXPECT_GT(ratio, 0.002) << form;
-        EXPECT_LT(ratio, 0.25) << form;
-    }
+  for (const char* form : {"Form1", "Form2", "Form3", "Form4", "Form5"}) {
+    QString error;
+    const QImage img = readPicture(QString("Data/Skin/%1.png").arg(form), &error);
+    ASSERT_FALSE(img.isNull()) << error.toStdString();
+    auto white = [&](int x, int y) { return (img.pixel(x, y) & 0xFFFFFFu) == 0xFFFFFFu; };
+    const int w = img.width(), h = img.height();
+    EXPECT_TRUE(white(0, h - 1) && white(w - 1, h - 1) && white(w - 1, 0)) << form << ": a corner is not white";
+    int whiteInside = 0, whiteAll = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (white(x, y)) {
+          ++whiteAll;
+          if (x > w / 5 && x < w * 4 / 5 && y > h / 4 && y < h * 3 / 4) ++whiteInside;
+        }
+    EXPECT_EQ(whiteInside, 0) << form;
+    const double ratio = double(whiteAll) / (w * h);
+    EXPECT_GT(ratio, 0.002) << form;
+    EXPECT_LT(ratio, 0.25) << form;
+  }
 }
 
 // A minimal Standard MIDI File reader: the tempo map, the last event and the channels used.
 struct SmfSummary {
-    int format = -1, tracks = 0, notes = 0;
-    double seconds = 0;
-    std::set<int> channels;
+  int format = -1, tracks = 0, notes = 0;
+  double seconds = 0;
+  std::set<int> channels;
 };
 
 bool readSmf(const QByteArray& d, SmfSummary& out, std::string& why) {
-    auto u8 = [&](qsizetype i) { return uint8_t(d[i]); };
-    auto be = [&](qsizetype i, int n) {
-        uint32_t v = 0;
-        for (int k = 0; k < n; ++k) v = (v << 8) | u8(i + k);
-        return v;
+  auto u8 = [&](qsizetype i) { return uint8_t(d[i]); };
+  auto be = [&](qsizetype i, int n) {
+    uint32_t v = 0;
+    for (int k = 0; k < n; ++k) v = (v << 8) | u8(i + k);
+    return v;
+  };
+  if (d.size() < 14 || d.left(4) != "MThd" || be(4, 4) != 6) return why = "no MThd header", false;
+  out.format = int(be(8, 2));
+  out.tracks = int(be(10, 2));
+  const int division = int(be(12, 2));
+  if (division <= 0 || division >= 0x8000) return why = "unexpected division", false;
+  std::map<uint64_t, uint32_t> tempos{{0, 500000}};
+  uint64_t lastTick = 0;
+  qsizetype pos = 14;
+  for (int t = 0; t < out.tracks; ++t) {
+    if (pos + 8 > d.size() || d.mid(pos, 4) != "MTrk") return why = "missing MTrk", false;
+    const qsizetype end = pos + 8 + be(pos + 4, 4);
+    if (end > d.size()) return why = "truncated track", false;
+    pos += 8;
+    uint64_t tick = 0;
+    uint8_t status = 0;
+    bool ended = false;
+    auto vlq = [&]() {
+      uint32_t v = 0;
+      for (int k = 0; k < 4 && pos < end; ++k) {
+        const uint8_t b = u8(pos++);
+        v = (v << 7) | (b & 0x7F);
+        if (!(b & 0x80)) break;
+      }
+      return v;
     };
-    if (d.size() < 14 || d.left(4) != "MThd" || be(4, 4) != 6) return why = "no MThd header", false;
-    out.format = int(be(8, 2));
-    out.tracks = int(be(10, 2));
-    const int division = int(be(12, 2));
-    if (division <= 0 || division >= 0x8000) return why = "unexpected division", false;
-    std::map<uint64_t, uint32_t> tempos{{0, 500000}};
-    uint64_t lastTick = 0;
-    qsizetype pos = 14;
-    for (int t = 0; t < out.tracks; ++t) {
-        if (pos + 8 > d.size() || d.mid(pos, 4) != "MTrk") return why = "missing MTrk", false;
-        const qsizetype end = pos + 8 + be(pos + 4, 4);
-        if (end > d.size()) return why = "truncated track", false;
-        pos += 8;
-        uint64_t tick = 0;
-        uint8_t status = 0;
-        bool ended = false;
-        auto vlq = [&]() {
-            uint32_t v = 0;
-            for (int k = 0; k < 4 && pos < end; ++k) {
-                const uint8_t b = u8(pos++);
-                v = (v << 7) | (b & 0x7F);
-                if (!(b & 0x80)) break;
-            }
-            return v;
-        };
-        while (pos < end && !ended) {
-            tick += vlq();
-            if (pos >= end) return why = "event past track end", false;
-            if (u8(pos) & 0x80) status = u8(pos++);
-            else if (!status) return why = "running status without status", false;
-            if (status == 0xFF) {
-                const uint8_t type = u8(pos++);
-                const uint32_t len = vlq();
-                if (type == 0x51 && len == 3) tempos[tick] = be(pos, 3);
-                if (type == 0x2F) ended = true;
-                pos += len;
-                status = 0;
-            } else if (status == 0xF0 || status == 0xF7) {
-                pos += vlq();
-                status = 0;
-            } else {
-                const int kind = status & 0xF0;
-                const int len = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
-                if (kind == 0x90 && u8(pos + 1) > 0) {
-                    ++out.notes;
-                    out.channels.insert(status & 0x0F);
-                }
-                pos += len;
-            }
-            lastTick = std::max(lastTick, tick);
+    while (pos < end && !ended) {
+      tick += vlq();
+      if (pos >= end) return why = "event past track end", false;
+      if (u8(pos) & 0x80)
+        status = u8(pos++);
+      else if (!status)
+        return why = "running status without status", false;
+      if (status == 0xFF) {
+        const uint8_t type = u8(pos++);
+        const uint32_t len = vlq();
+        if (type == 0x51 && len == 3) tempos[tick] = be(pos, 3);
+        if (type == 0x2F) ended = true;
+        pos += len;
+        status = 0;
+      } else if (status == 0xF0 || status == 0xF7) {
+        pos += vlq();
+        status = 0;
+      } else {
+        const int kind = status & 0xF0;
+        const int len = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+        if (kind == 0x90 && u8(pos + 1) > 0) {
+          ++out.notes;
+          out.channels.insert(status & 0x0F);
         }
-        if (!ended || pos != end) return why = "track without a proper end", false;
+        pos += len;
+      }
+      lastTick = std::max(lastTick, tick);
     }
-    // seconds from the tempo map (tempo changes may sit in any track)
-    uint64_t prevTick = 0;
-    uint32_t usPerQuarter = 500000;
-    for (const auto& [tk, us] : tempos) {
-        if (tk > lastTick) break;
-        out.seconds += double(tk - prevTick) * usPerQuarter / division / 1e6;
-        prevTick = tk;
-        usPerQuarter = us;
-    }
-    out.seconds += double(lastTick - prevTick) * usPerQuarter / division / 1e6;
-    return true;
+    if (!ended || pos != end) return why = "track without a proper end", false;
+  }
+  // seconds from the tempo map (tempo changes may sit in any track)
+  uint64_t prevTick = 0;
+  uint32_t usPerQuarter = 500000;
+  for (const auto& [tk, us] : tempos) {
+    if (tk > lastTick) break;
+    out.seconds += double(tk - prevTick) * usPerQuarter / division / 1e6;
+    prevTick = tk;
+    usPerQuarter = us;
+  }
+  out.seconds += double(lastTick - prevTick) * usPerQuarter / division / 1e6;
+  return true;
 }
 
 TEST(Assets, TunesAreMidiFilesOfTheIntendedLength) {
-    struct Case { const char* file; double minSeconds, maxSeconds; };
-    for (const Case& c : {Case{"Data/Music/TYIntro.mus", 100, 135}, Case{"Data/Music/TYGame.mus", 200, 232}}) {
-        QFile f(kDir + "/" + c.file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.file;
-        SmfSummary s;
-        std::string why;
-        ASSERT_TRUE(readSmf(f.readAll(), s, why)) << c.file << ": " << why;
-        EXPECT_EQ(s.format, 1) << c.file;
-        EXPECT_GE(s.tracks, 4) << c.file;
-        EXPECT_GT(s.notes, 500) << c.file;
-        EXPECT_TRUE(s.channels.count(9)) << c.file << ": no percussion";
-        EXPECT_GE(s.channels.size(), 4u) << c.file;
-        EXPECT_GE(s.seconds, c.minSeconds) << c.file;
-        EXPECT_LT(s.seconds, c.maxSeconds) << c.file;
-    }
+  struct Case {
+    const char* file;
+    double minSeconds, maxSeconds;
+  };
+  for (const Case& c : {Case{"Data/Music/TYIntro.mus", 100, 135}, Case{"Data/Music/TYGame.mus", 200, 232}}) {
+    QFile f(kDir + "/" + c.file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.file;
+    SmfSummary s;
+    std::string why;
+    ASSERT_TRUE(readSmf(f.readAll(), s, why)) << c.file << ": " << why;
+    EXPECT_EQ(s.format, 1) << c.file;
+    EXPECT_GE(s.tracks, 4) << c.file;
+    EXPECT_GT(s.notes, 500) << c.file;
+    EXPECT_TRUE(s.channels.count(9)) << c.file << ": no percussion";
+    EXPECT_GE(s.channels.size(), 4u) << c.file;
+    EXPECT_GE(s.seconds, c.minSeconds) << c.file;
+    EXPECT_LT(s.seconds, c.maxSeconds) << c.file;
+  }
 }
 
 TEST(Assets, SmfReaderRejectsBrokenFiles) {
-    SmfSummary s;
-    std::string why;
-    EXPECT_FALSE(readSmf(QByteArray("MThd"), s, why));
-    QByteArray truncated("MThd\0\0\0\x06\0\x01\0\x01\x01\xE0MTrk\0\0\0\x10\0\x90", 24);
-    EXPECT_FALSE(readSmf(truncated, s, why));
+  SmfSummary s;
+  std::string why;
+  EXPECT_FALSE(readSmf(QByteArray("MThd"), s, why));
+  QByteArray truncated("MThd\0\0\0\x06\0\x01\0\x01\x01\xE0MTrk\0\0\0\x10\0\x90", 24);
+  EXPECT_FALSE(readSmf(truncated, s, why));
 }
 
 TEST(Assets, HelpPageNamesTheButtonsAndItsPicturesExist) {
-    QFile f(kDir + "/Data/html/help.html");
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString page = QString::fromUtf8(f.readAll());
-    for (const char* word : {"Play", "Help", "Exit", "Restart", "Stop", "Back", "arrows", "banner", "Normal", "Hard",
-                             "Disordering... Please wait", "Done", "fewest clicks", "fastest time"})
-        EXPECT_TRUE(page.contains(word)) << word;
-    const QRegularExpression src("src=\"([^\"]+)\"");
-    int pictures = 0;
-    for (auto it = src.globalMatch(page); it.hasNext(); ++pictures) {
-        const QString rel = it.next().captured(1);
-        EXPECT_TRUE(QFile::exists(kDir + "/Data/html/" + rel)) << rel.toStdString();
-    }
-    EXPECT_GE(pictures, 5);
-    EXPECT_TRUE(QDir(kDir + "/Config").exists());
+  QFile f(kDir + "/Data/html/help.html");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString page = QString::fromUtf8(f.readAll());
+  for (const char* word : {"Play", "Help", "Exit", "Restart", "Stop", "Back", "arrows", "banner", "Normal", "Hard",
+                           "Disordering... Please wait", "Done", "fewest clicks", "fastest time"})
+    EXPECT_TRUE(page.contains(word)) << word;
+  const QRegularExpression src("src=\"([^\"]+)\"");
+  int pictures = 0;
+  for (auto it = src.globalMatch(page); it.hasNext(); ++pictures) {
+    const QString rel = it.next().captured(1);
+    EXPECT_TRUE(QFile::exists(kDir + "/Data/html/" + rel)) << rel.toStdString();
+  }
+  EXPECT_GE(pictures, 5);
+  EXPECT_TRUE(QDir(kDir + "/Config").exists());
 }
 
 }  // namespace

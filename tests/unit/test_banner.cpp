@@ -23,8 +23,8 @@ TEST_F(GameWindowTest, TheBannerTurnsEveryFiveSecondsAfterHalfASecond) {
   const struct {
     std::int64_t atMs;
     int frame;
-  } schedule[] = {{0, 0},     {499, 0},     {500, 1},     {4900, 1},    {5000, 2},    {10000, 3},
-                  {15000, 4}, {19900, 4},   {20000, 1},   {20500, 1},   {25000, 2},   {40000, 1}};
+  } schedule[] = {{0, 0},     {499, 0},   {500, 1},   {4900, 1},  {5000, 2},  {10000, 3},
+                  {15000, 4}, {19900, 4}, {20000, 1}, {20500, 1}, {25000, 2}, {40000, 1}};
   for (const auto& s : schedule) {
     h.advance(s.atMs - h.clock().nowMs());
     EXPECT_EQ(frame(f), s.frame) << s.atMs << " ms";

@@ -41,8 +41,7 @@ TEST(BoardGeometryTest, OnlyRowAndColumnNeighboursOneCellAwayAreAdjacent) {
   };
   for (const auto& c : cases) {
     for (int s = 0; s < 4; ++s)
-      EXPECT_EQ(BoardGeometry::Adjacent(Side(s), c.tileLeft, c.tileTop, c.blankLeft, c.blankTop, c.H, c.W),
-                s == c.side)
+      EXPECT_EQ(BoardGeometry::Adjacent(Side(s), c.tileLeft, c.tileTop, c.blankLeft, c.blankTop, c.H, c.W), s == c.side)
           << c.what << ", side " << s;
   }
 }
@@ -87,12 +86,12 @@ TEST_F(GameWindowTest, BoardImagesStartOnTheirHomesDisabledVisibleStretchedAndBo
 TEST_F(GameWindowTest, StackingOrderKeepsTheBoardOrderWithTheBackgroundBeneathAll) {
   Form1& f = h.load<Form1>();
   const std::vector<std::string> boardOrder = {
-      "ImEPrev", "ImGNo", "ImG12", "ImG9", "ImG6", "ImG3", "ImG14", "ImG11", "ImG8", "ImG5",
-      "ImG2",    "ImG13", "ImG10", "ImG7", "ImG4", "ImENo", "ImE11", "ImE10", "ImE9", "ImE8",
-      "ImE7",    "ImE6",  "ImE5",  "ImE4", "ImE3", "ImE2", "ImE1",  "ImGPrev", "ImG1"};
-  const std::vector<std::string> chromeOrder = {"Image5", "LbSMus", "LbSecs", "LbRepMus", "LbHour", "LbDisorder",
-                                                "Label4", "LbClicks", "Label2", "LbCount", "Label1", "Image4",
-                                                "Image3", "Image2", "Image6", "Image1"};
+      "ImEPrev", "ImGNo", "ImG12", "ImG9", "ImG6", "ImG3",  "ImG14", "ImG11",   "ImG8", "ImG5",
+      "ImG2",    "ImG13", "ImG10", "ImG7", "ImG4", "ImENo", "ImE11", "ImE10",   "ImE9", "ImE8",
+      "ImE7",    "ImE6",  "ImE5",  "ImE4", "ImE3", "ImE2",  "ImE1",  "ImGPrev", "ImG1"};
+  const std::vector<std::string> chromeOrder = {"Image5", "LbSMus",   "LbSecs", "LbRepMus", "LbHour", "LbDisorder",
+                                                "Label4", "LbClicks", "Label2", "LbCount",  "Label1", "Image4",
+                                                "Image3", "Image2",   "Image6", "Image1"};
   std::vector<std::string> visual;
   for (forms::Control* c : f.controls())
     if (c->visual()) visual.push_back(c->name());
@@ -110,10 +109,8 @@ TEST_F(GameWindowTest, StackingOrderKeepsTheBoardOrderWithTheBackgroundBeneathAl
 
 TEST_F(GameWindowTest, NormalPreparationShowsItsBoardCutFromTheBigPictureStillDisabled) {
   Form1& f = startGame(true, false);
-  EXPECT_EQ(std::count(pictures.loads.begin(), pictures.loads.end(),
-                       gametest::picturePath("Easy", "Shw", "7")), 1);
-  EXPECT_EQ(std::count(pictures.loads.begin(), pictures.loads.end(),
-                       gametest::picturePath("Easy", "Big", "7")), 1);
+  EXPECT_EQ(std::count(pictures.loads.begin(), pictures.loads.end(), gametest::picturePath("Easy", "Shw", "7")), 1);
+  EXPECT_EQ(std::count(pictures.loads.begin(), pictures.loads.end(), gametest::picturePath("Easy", "Big", "7")), 1);
   EXPECT_EQ(f.ImEPrev.picture(), pictures.files[gametest::picturePath("Easy", "Shw", "7")]);
   EXPECT_EQ(f.PictureClip1.cols(), 4);
   EXPECT_EQ(f.PictureClip1.rows(), 3);

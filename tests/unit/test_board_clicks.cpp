@@ -2,10 +2,10 @@
 // overlap strips, and the hand-over of a solved game.
 #include <gtest/gtest.h>
 
-#include "shell/window_navigation.h"
 #include "game_window_fixture.h"
 #include "records/form5_completion_dialog.h"
 #include "shell/form2_menu_window.h"
+#include "shell/window_navigation.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "board/form1_game_window.h"
-#include "shell/window_navigation.h"
-#include "support/game_services.h"
 #include "records/form5_completion_dialog.h"
 #include "records/module3_records_file.h"
 #include "records/record_check.h"
+#include "shell/window_navigation.h"
+#include "support/game_services.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -41,8 +41,7 @@ class Completion : public ::testing::Test {
     Records r;
     for (const char* s : kSections)
       for (const char* k : kKeys)
-        r[std::string(s) + "." + k] =
-            Module3::ReadIniValue(Module3::RecordsFilePath(folder), s, k);
+        r[std::string(s) + "." + k] = Module3::ReadIniValue(Module3::RecordsFilePath(folder), s, k);
     return r;
   }
 
@@ -58,7 +57,9 @@ class Completion : public ::testing::Test {
 
   // The hand-over of a solved game: fill the dialog, check the records, show it, and
   // let the player type `name` (when asked) and press Close.
-  struct Seen { bool prompt = false, focused = false; };
+  struct Seen {
+    bool prompt = false, focused = false;
+  };
   Seen finish(const std::string& name) {
     Seen seen;
     Form5& d = h.load<Form5>();
@@ -97,10 +98,8 @@ struct CloseCase {
 };
 
 const CloseCase kCloseCases[] = {
-    {"clicks only", "39", "250", true, false},
-    {"time only", "45", "199", false, true},
-    {"both", "30", "100", true, true},
-    {"neither", "50", "250", false, false},
+    {"clicks only", "39", "250", true, false},   {"time only", "45", "199", false, true},
+    {"both", "30", "100", true, true},           {"neither", "50", "250", false, false},
     {"ties on both", "40", "200", false, false},
 };
 

@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "board/level_table.h"
 #include "board/form1_game_window.h"
-#include "support/game_services.h"
-#include "support/recording_mci.h"
+#include "board/level_table.h"
 #include "forms/headless.h"
 #include "forms/text.h"
 #include "platform/mci.h"
@@ -26,6 +24,8 @@
 #include "shell/form2_menu_window.h"
 #include "shell/form3_help_window.h"
 #include "shell/window_navigation.h"
+#include "support/game_services.h"
+#include "support/recording_mci.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -37,10 +37,14 @@ const Fault kFaults[] = {Fault::Missing, Fault::Empty, Fault::Garbage, Fault::Tr
 
 const char* faultName(Fault f) {
   switch (f) {
-    case Fault::Missing: return "missing";
-    case Fault::Empty: return "empty";
-    case Fault::Garbage: return "garbage";
-    case Fault::Truncated: return "truncated";
+    case Fault::Missing:
+      return "missing";
+    case Fault::Empty:
+      return "empty";
+    case Fault::Garbage:
+      return "garbage";
+    case Fault::Truncated:
+      return "truncated";
   }
   return "?";
 }
@@ -80,7 +84,6 @@ class MidiOnly : public platform::SequencerBackend {
 
 class DataFaults : public ::testing::Test {
  protected:
-
   void SetUp() override {
     const fs::path built(TP_PROGRAM_DIR);
     if (!fs::exists(built / "Data" / "Images")) GTEST_SKIP() << "the data files are not built";
@@ -95,10 +98,18 @@ class DataFaults : public ::testing::Test {
     ASSERT_TRUE(fs::is_regular_file(p)) << p;
     const std::string good = readBytes(p);
     switch (fault) {
-      case Fault::Missing: fs::remove(p); break;
-      case Fault::Empty: writeBytes(p, ""); break;
-      case Fault::Garbage: writeBytes(p, "This is not what it claims to be.\n\x01\x02\xff\xfe"); break;
-      case Fault::Truncated: writeBytes(p, good.substr(0, good.size() / 2)); break;
+      case Fault::Missing:
+        fs::remove(p);
+        break;
+      case Fault::Empty:
+        writeBytes(p, "");
+        break;
+      case Fault::Garbage:
+        writeBytes(p, "This is not what it claims to be.\n\x01\x02\xff\xfe");
+        break;
+      case Fault::Truncated:
+        writeBytes(p, good.substr(0, good.size() / 2));
+        break;
     }
   }
 
@@ -140,9 +151,9 @@ class DataFaults : public ::testing::Test {
 // ---- Pictures --------------------------------------------------------------------------
 
 struct PictureCase {
-  const char* file;   // under the program folder
-  int picture;        // the picture chosen on the menu
-  const char* when;   // "load": the menu's load reads it, "arrow": an arrow does, "play": Play does
+  const char* file;  // under the program folder
+  int picture;       // the picture chosen on the menu
+  const char* when;  // "load": the menu's load reads it, "arrow": an arrow does, "play": Play does
 };
 
 const PictureCase kPictureCases[] = {
@@ -243,8 +254,8 @@ TEST_P(TuneFaults, LeaveTheGameSilentButPlayable) {
     SCOPED_TRACE(cmd);
     ASSERT_LT(i + 1, mci.commands.size());
     ASSERT_EQ(mci.commands[i + 1], "PLAY INTRO FROM 0");
-    const bool damaged = fault == Fault::Missing ? cmd.find(".mus") == std::string::npos
-                                                 : cmd.find(tune) != std::string::npos;
+    const bool damaged =
+        fault == Fault::Missing ? cmd.find(".mus") == std::string::npos : cmd.find(tune) != std::string::npos;
     if (damaged) {
       ++damagedOpens;
       EXPECT_NE(mci.results[i], platform::kMciOk);
@@ -336,9 +347,9 @@ const std::string kLongLine = "NAMCL=" + std::string(10000, 'x');
 
 struct RecordsCase {
   const char* name;
-  std::optional<std::string> text;  // nothing: no records file
-  bool holdsRecords;                // kStored's records are in it
-  std::vector<std::string> survive; // must still be in the file after a record is written
+  std::optional<std::string> text;   // nothing: no records file
+  bool holdsRecords;                 // kStored's records are in it
+  std::vector<std::string> survive;  // must still be in the file after a record is written
 };
 
 std::vector<RecordsCase> recordsCases() {
@@ -348,7 +359,10 @@ std::vector<RecordsCase> recordsCases() {
   return {
       {"missing", std::nullopt, false, {}},
       {"empty", std::string(), false, {}},
-      {"garbage text", "Not a records file at all\n= = =\n[[[\nCLI1\n", false, {"Not a records file at all\n= = =\n[[[\nCLI1\n"}},
+      {"garbage text",
+       "Not a records file at all\n= = =\n[[[\nCLI1\n",
+       false,
+       {"Not a records file at all\n= = =\n[[[\nCLI1\n"}},
       {"binary junk", junk, false, {junk}},
       {"one megabyte", kStored + mega, true, {mega, "[HA]\r\nNAMCL=Hal\r\nCLI1=41\r\n"}},
       {"line of 10000 characters", kStored.substr(0, kStored.find("[HA]")) + longHard, true, {longHard}},

@@ -17,7 +17,10 @@ class Probe : public Form {
     Top.onClick = [this] { trace += "T"; };
     Under.onClick = [this] { trace += "U"; };
     Text.onChange = [this] { trace += "c"; };
-    Tick.onTimer = [this] { ++ticks; Text.setCaption(runtime().clock().timeOfDay()); };
+    Tick.onTimer = [this] {
+      ++ticks;
+      Text.setCaption(runtime().clock().timeOfDay());
+    };
   }
   void Form_Load() override { trace += "L"; }
 

@@ -5,11 +5,14 @@
 using namespace forms;
 
 TEST(LenientParse, ReadsTheLeadingNumberAndStopsAtTheFirstOtherCharacter) {
-  struct Case { const char* text; double value; };
+  struct Case {
+    const char* text;
+    double value;
+  };
   const Case cases[] = {
-      {"12abc", 12}, {"abc", 0}, {"", 0}, {"90.5", 90.5}, {"  -7", -7}, {"+3", 3},
-      {"1e3x", 1000}, {"1e", 1}, {"1e+", 1}, {".5", 0.5}, {"5.", 5}, {"-", 0}, {"LbSecs", 0},
-      {"36000", 36000}, {" 1 2", 1}, {"0x10", 0}, {"1e999", 0},
+      {"12abc", 12},  {"abc", 0},       {"", 0},     {"90.5", 90.5}, {"  -7", -7}, {"+3", 3},
+      {"1e3x", 1000}, {"1e", 1},        {"1e+", 1},  {".5", 0.5},    {"5.", 5},    {"-", 0},
+      {"LbSecs", 0},  {"36000", 36000}, {" 1 2", 1}, {"0x10", 0},    {"1e999", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(lenientParse(c.text), c.value) << '"' << c.text << '"';
 }
@@ -24,17 +27,23 @@ TEST(NumberText, IsPlainDecimal) {
 }
 
 TEST(Format00, PadsToTwoDigitsAndRoundsHalfToEven) {
-  struct Case { double value; const char* text; };
-  const Case cases[] = {{0, "00"}, {5, "05"}, {59, "59"}, {600, "600"}, {-1, "-01"},
-                        {2.5, "02"}, {3.5, "04"}, {-12, "-12"}};
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {{0, "00"},   {5, "05"},   {59, "59"},  {600, "600"},
+                        {-1, "-01"}, {2.5, "02"}, {3.5, "04"}, {-12, "-12"}};
   for (const auto& c : cases) EXPECT_EQ(format00(c.value), c.text) << c.value;
 }
 
 TEST(ToInt16, RoundsHalfToEvenAndRefusesOutOfRange) {
   std::int16_t v = 0;
-  EXPECT_TRUE(toInt16(90.5, &v)); EXPECT_EQ(v, 90);
-  EXPECT_TRUE(toInt16(91.5, &v)); EXPECT_EQ(v, 92);
-  EXPECT_TRUE(toInt16(-32768, &v)); EXPECT_EQ(v, -32768);
+  EXPECT_TRUE(toInt16(90.5, &v));
+  EXPECT_EQ(v, 90);
+  EXPECT_TRUE(toInt16(91.5, &v));
+  EXPECT_EQ(v, 92);
+  EXPECT_TRUE(toInt16(-32768, &v));
+  EXPECT_EQ(v, -32768);
   EXPECT_FALSE(toInt16(32767.5, &v));
   EXPECT_FALSE(toInt16(36000, &v));
 }

@@ -2,8 +2,8 @@
 // tune's restart and the drag strip.
 #include <gtest/gtest.h>
 
-#include "support/game_services.h"
 #include "game_window_fixture.h"
+#include "support/game_services.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST_F(GameWindowTest, TheClockShowsMinutesAndSecondsAndHoldsAtTenHours) {
     const char* before;
     const char* after;
   } cases[] = {
-      {"LbSecs", "1 00:01"}, {"58", "59 00:59"},  {"59", "60 01:00"},         {"82", "83 01:23"},
+      {"LbSecs", "1 00:01"}, {"58", "59 00:59"},      {"59", "60 01:00"},        {"82", "83 01:23"},
       {"598", "599 09:59"},  {"5999", "6000 100:00"}, {"35999", "36000 600:00"}, {"36000", "36000 600:00"},
   };
   for (const auto& c : cases) EXPECT_EQ(countFrom(f, c.before), c.after) << c.before;

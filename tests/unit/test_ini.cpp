@@ -19,11 +19,8 @@ namespace {
 
 class IniFile : public ::testing::Test {
  protected:
-
   // The game's way of naming the file: a folder and a backslash path below it.
-  std::string gamePath(const std::string& rel = "\\Config\\Pelset.dll") const {
-    return dir.string() + rel;
-  }
+  std::string gamePath(const std::string& rel = "\\Config\\Pelset.dll") const { return dir.string() + rel; }
   fs::path file() const { return dir / "Config" / "Pelset.dll"; }
 
   void put(const fs::path& p, const std::string& text) const {
@@ -36,15 +33,12 @@ class IniFile : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  std::string read(const std::string& section, const std::string& key,
-                   std::size_t buffer = 100000) const {
+  std::string read(const std::string& section, const std::string& key, std::size_t buffer = 100000) const {
     std::string out;
     getProfileString(section, key, "", out, buffer, gamePath());
     return out;
   }
-  std::size_t entries() const {
-    return std::size_t(std::distance(fs::directory_iterator(dir / "Config"), {}));
-  }
+  std::size_t entries() const { return std::size_t(std::distance(fs::directory_iterator(dir / "Config"), {})); }
 
   support::TempFolder temp{"tp-ini"};
   fs::path dir = temp.path();
@@ -97,11 +91,9 @@ const std::vector<std::string>& awkwardValues() {
 TEST_F(IniFile, EveryValueReadsBackExactlyBesideTheOthers) {
   const auto& values = awkwardValues();
   auto key = [](std::size_t i) { return std::string("K").append(std::to_string(i)); };
-  for (std::size_t i = 0; i < values.size(); ++i)
-    ASSERT_TRUE(writeProfileString("EA", key(i), values[i], gamePath()));
+  for (std::size_t i = 0; i < values.size(); ++i) ASSERT_TRUE(writeProfileString("EA", key(i), values[i], gamePath()));
   ASSERT_TRUE(writeProfileString("HA", "NAMCL", "after", gamePath()));
-  for (std::size_t i = 0; i < values.size(); ++i)
-    EXPECT_EQ(read("EA", key(i)), values[i]) << "value " << i;
+  for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(read("EA", key(i)), values[i]) << "value " << i;
   EXPECT_EQ(read("HA", "NAMCL"), "after");
 
   // Written again under one key, each replaces the last and reads back the same.
@@ -115,7 +107,7 @@ TEST_F(IniFile, EveryValueReadsBackExactlyBesideTheOthers) {
 }
 
 TEST_F(IniFile, AReadGivesAtMostBufferLessOneCharactersAndCountsThem) {
-  std::string e = "\xC3\xA9";       // é, two bytes
+  std::string e = "\xC3\xA9";         // é, two bytes
   std::string euro = "\xE2\x82\xAC";  // €, three bytes
   struct Case {
     std::string stored;
@@ -182,7 +174,8 @@ TEST_F(IniFile, AHandWrittenFileReadsAsItLooks) {
       "\xEF\xBB\xBF; records, edited by hand\r\n"
       "\r\n"
       "[EA]\r\n"
-      "NAMCL = Ana Mar\xC3\xAD" "a  \r\n"
+      "NAMCL = Ana Mar\xC3\xAD"
+      "a  \r\n"
       "CLI1=  42\r\n"
       "\tTIE1 =83 ; kept, values have no trailing comments\r\n"
       "NAMTI=\"  Bob  \" ignored after the quote\r\n"
@@ -194,7 +187,9 @@ TEST_F(IniFile, AHandWrittenFileReadsAsItLooks) {
       "TIE2=\r\n"
       "[EA]\r\n"
       "TIE2=1\r\n");
-  EXPECT_EQ(read("EA", "NAMCL"), "Ana Mar\xC3\xAD" "a");
+  EXPECT_EQ(read("EA", "NAMCL"),
+            "Ana Mar\xC3\xAD"
+            "a");
   EXPECT_EQ(read("EA", "CLI1"), "42");  // the first of two
   EXPECT_EQ(read("EA", "TIE1"), "83 ; kept, values have no trailing comments");
   EXPECT_EQ(read("EA", "NAMTI"), "  Bob  ");
@@ -251,8 +246,7 @@ TEST_F(IniFile, AFileThatEndsWithoutALineBreakIsCompletedNotJoined) {
   for (std::string ending : {"", "\r"}) {
     put(file(), "[EA]\r\nCLI1=1" + ending);
     ASSERT_TRUE(writeProfileString("EA", "TIE1", "2", gamePath()));
-    EXPECT_EQ(slurp(file()), "[EA]\r\nCLI1=1" + ending + (ending.empty() ? "\r\n" : "\n") +
-                                 "TIE1=2\r\n");
+    EXPECT_EQ(slurp(file()), "[EA]\r\nCLI1=1" + ending + (ending.empty() ? "\r\n" : "\n") + "TIE1=2\r\n");
     put(file(), "[EA]\nCLI1=1" + ending);
     ASSERT_TRUE(writeProfileString("HA", "TIE1", "3", gamePath()));
     EXPECT_EQ(read("EA", "CLI1"), "1");
@@ -262,9 +256,14 @@ TEST_F(IniFile, AFileThatEndsWithoutALineBreakIsCompletedNotJoined) {
 
 TEST_F(IniFile, NamesThatCannotBeWrittenAreRefused) {
   put(file(), "[EA]\nCLI1=5\n");
-  for (auto [section, key] : std::vector<std::pair<std::string, std::string>>{
-           {"E]A", "K"}, {" EA", "K"}, {"EA\n[HA]", "K"}, {"EA", "K=V"}, {"EA", ";K"},
-           {"EA", "[K]"}, {"EA", "K "}, {"EA", "K\r"}}) {
+  for (auto [section, key] : std::vector<std::pair<std::string, std::string>>{{"E]A", "K"},
+                                                                              {" EA", "K"},
+                                                                              {"EA\n[HA]", "K"},
+                                                                              {"EA", "K=V"},
+                                                                              {"EA", ";K"},
+                                                                              {"EA", "[K]"},
+                                                                              {"EA", "K "},
+                                                                              {"EA", "K\r"}}) {
     std::string why;
     EXPECT_FALSE(writeProfileString(section, key, "v", gamePath(), &why)) << section << key;
     EXPECT_NE(why, "");
@@ -282,8 +281,7 @@ TEST_F(IniFile, AWriteThatCannotBeDoneReportsFailure) {
   std::string why;
   // The folder cannot be made: its parent is a regular file.
   put(dir / "notafolder", "x");
-  EXPECT_FALSE(writeProfileString("EA", "K", "v", gamePath("\\notafolder\\Config\\Pelset.dll"),
-                                  &why));
+  EXPECT_FALSE(writeProfileString("EA", "K", "v", gamePath("\\notafolder\\Config\\Pelset.dll"), &why));
   EXPECT_NE(why, "");
   // More than one folder missing is a wrong path, not a missing Config folder.
   EXPECT_FALSE(writeProfileString("EA", "K", "v", gamePath("\\gone\\Config\\Pelset.dll")));

@@ -1,7 +1,6 @@
 // The music command interpreter: its open/play/stop/close rules against a fake sequencer,
 // the FluidSynth backend on a device that plays into nothing, and offline renders.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "support/recording_mci.h"
 #include "platform/mci.h"
 #include "platform/sequencer.h"
+#include "support/recording_mci.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -29,8 +28,7 @@ std::string makeMidi(int notes, int bpm) {
     for (int b : bytes) track.push_back(static_cast<char>(b));
   };
   const int usPerQuarter = 60000000 / bpm;
-  put({0x00, 0xFF, 0x51, 0x03, (usPerQuarter >> 16) & 0xFF, (usPerQuarter >> 8) & 0xFF,
-       usPerQuarter & 0xFF});
+  put({0x00, 0xFF, 0x51, 0x03, (usPerQuarter >> 16) & 0xFF, (usPerQuarter >> 8) & 0xFF, usPerQuarter & 0xFF});
   put({0x00, 0xC0, 0x00});
   for (int i = 0; i < notes; ++i) {
     const int key = 60 + (i * 4) % 12;
@@ -109,8 +107,7 @@ const std::vector<StateCase> kStateCases = {
       {"CLOSE INTRO", kMciNotOpen},
       {"OPEN {dir}\\my music\\GAME TUNE.mus TYPE SEQUENCER ALIAS INTRO", kMciOk},
       {"PLAY INTRO FROM 0", kMciOk}},
-     {"open {dir}/Data/Music/TYIntro.mus", "close", "open {dir}/My Music/Game Tune.mus",
-      "play"}},
+     {"open {dir}/Data/Music/TYIntro.mus", "close", "open {dir}/My Music/Game Tune.mus", "play"}},
     {"a missing or empty path fails and leaves the alias free",
      {{"OPEN  TYPE SEQUENCER ALIAS INTRO", kMciFileNotFound},
       {"OPEN {dir}\\Data\\Music\\TYGame.mus TYPE SEQUENCER ALIAS INTRO", kMciFileNotFound},
@@ -139,8 +136,7 @@ const std::vector<StateCase> kStateCases = {
       {"CLOSE", kMciBadParameter}},
      {"open {dir}/Data/Music/TYIntro.mus"}},
     {"a file the sequencer refuses leaves the alias free",
-     {{"OPEN " + kIntro + " TYPE SEQUENCER ALIAS INTRO", kMciCannotOpen},
-      {"PLAY INTRO FROM 0", kMciNotOpen}},
+     {{"OPEN " + kIntro + " TYPE SEQUENCER ALIAS INTRO", kMciCannotOpen}, {"PLAY INTRO FROM 0", kMciNotOpen}},
      {"open {dir}/Data/Music/TYIntro.mus"},
      false},
 };
@@ -178,9 +174,9 @@ TEST_F(MusicFolder, ShortPathNameGivesTheNativePathOrNothing) {
   // The game's open command built from each.
   std::vector<std::string> heard;
   MciInterpreter mci([&] { return std::make_unique<FakeSequencerBackend>(heard); });
-  EXPECT_EQ(mci.sendString("OPEN " + ShortPathName(expand("{dir}\\Data\\Music\\TYGame.mus")) +
-                           " TYPE SEQUENCER ALIAS INTRO"),
-            kMciFileNotFound);
+  EXPECT_EQ(
+      mci.sendString("OPEN " + ShortPathName(expand("{dir}\\Data\\Music\\TYGame.mus")) + " TYPE SEQUENCER ALIAS INTRO"),
+      kMciFileNotFound);
   EXPECT_EQ(mci.sendString("OPEN " + found + " TYPE SEQUENCER ALIAS INTRO"), kMciOk);
 }
 
@@ -188,10 +184,10 @@ TEST(MidiCheck, AcceptsOnlyStandardMidiFiles) {
   const std::string good = makeMidi(1, 120);
   EXPECT_TRUE(looksLikeMidi(good));
   EXPECT_FALSE(looksLikeMidi(""));
-  EXPECT_FALSE(looksLikeMidi(good.substr(0, 14)));               // header, no track
-  EXPECT_FALSE(looksLikeMidi("RIFF" + good.substr(4)));          // wrong magic
+  EXPECT_FALSE(looksLikeMidi(good.substr(0, 14)));       // header, no track
+  EXPECT_FALSE(looksLikeMidi("RIFF" + good.substr(4)));  // wrong magic
   std::string badLength = good;
-  badLength[7] = 0x7F;                                            // header runs past the end
+  badLength[7] = 0x7F;  // header runs past the end
   EXPECT_FALSE(looksLikeMidi(badLength));
 }
 
@@ -202,19 +198,19 @@ TEST(RecordingMciFake, RecordsAndAnswersAsConfigured) {
 
   RecordingMci state(RecordingMci::Answers::StateTable);
   state.fileExists = [](const std::string& p) { return p.ends_with("TYIntro.mus"); };
-  const std::vector<std::string> sent = {
-      "OPEN C:\\Game\\Data\\Music\\TYIntro.mus TYPE SEQUENCER ALIAS INTRO",
-      "OPEN C:\\Game\\Data\\Music\\TYIntro.mus TYPE SEQUENCER ALIAS INTRO",
-      "PLAY INTRO FROM 0", "STOP INTRO", "CLOSE INTRO",
-      "OPEN C:\\Game\\Data\\Music\\TYGame.mus TYPE SEQUENCER ALIAS INTRO",
-      "PLAY INTRO FROM 0"};
+  const std::vector<std::string> sent = {"OPEN C:\\Game\\Data\\Music\\TYIntro.mus TYPE SEQUENCER ALIAS INTRO",
+                                         "OPEN C:\\Game\\Data\\Music\\TYIntro.mus TYPE SEQUENCER ALIAS INTRO",
+                                         "PLAY INTRO FROM 0",
+                                         "STOP INTRO",
+                                         "CLOSE INTRO",
+                                         "OPEN C:\\Game\\Data\\Music\\TYGame.mus TYPE SEQUENCER ALIAS INTRO",
+                                         "PLAY INTRO FROM 0"};
   for (const auto& c : sent) state.sendString(c);
   EXPECT_EQ(state.commands, sent);
-  EXPECT_EQ(state.results, (std::vector<long>{kMciOk, kMciAliasInUse, kMciOk, kMciOk, kMciOk,
-                                              kMciFileNotFound, kMciNotOpen}));
-  EXPECT_EQ(state.sequencerLog, (std::vector<std::string>{
-                                    "open C:\\Game\\Data\\Music\\TYIntro.mus", "play", "stop",
-                                    "close"}));
+  EXPECT_EQ(state.results,
+            (std::vector<long>{kMciOk, kMciAliasInUse, kMciOk, kMciOk, kMciOk, kMciFileNotFound, kMciNotOpen}));
+  EXPECT_EQ(state.sequencerLog,
+            (std::vector<std::string>{"open C:\\Game\\Data\\Music\\TYIntro.mus", "play", "stop", "close"}));
 }
 
 // The live backend on ALSA's null device (plays into nothing), and with the engine's own
@@ -226,12 +222,10 @@ TEST_F(MusicFolder, LiveBackendOpensOrFailsQuietly) {
   };
   const std::vector<Setup> setups = {
       {"alsa null device",
-       std::make_shared<FluidSynthEngine>(
-           AudioOptions{{}, {"alsa"}, {{"audio.alsa.device", "null"}}})},
+       std::make_shared<FluidSynthEngine>(AudioOptions{{}, {"alsa"}, {{"audio.alsa.device", "null"}}})},
       {"default driver choice", defaultEngine()},
       {"no usable driver", std::make_shared<FluidSynthEngine>(AudioOptions{{}, {"nosuch"}, {}})},
-      {"no soundfont",
-       std::make_shared<FluidSynthEngine>(AudioOptions{"/nonexistent/none.sf2", {}, {}})},
+      {"no soundfont", std::make_shared<FluidSynthEngine>(AudioOptions{"/nonexistent/none.sf2", {}, {}})},
   };
   for (const auto& s : setups) {
     SCOPED_TRACE(s.name);
@@ -242,11 +236,10 @@ TEST_F(MusicFolder, LiveBackendOpensOrFailsQuietly) {
       MciInterpreter mci(fluidSequencerFactory(s.engine));
       const long opened = mci.sendString(expand("OPEN " + kIntro + " TYPE SEQUENCER ALIAS INTRO"));
       if (opened == kMciOk) {
-        for (const char* c : {"PLAY INTRO FROM 0", "STOP INTRO", "PLAY INTRO FROM 0",
-                              "PLAY INTRO FROM 0", "CLOSE INTRO"})
+        for (const char* c :
+             {"PLAY INTRO FROM 0", "STOP INTRO", "PLAY INTRO FROM 0", "PLAY INTRO FROM 0", "CLOSE INTRO"})
           results.push_back(mci.sendString(c));
-        results.push_back(mci.sendString(
-            expand("OPEN {dir}\\Data\\Music\\Broken.mus TYPE SEQUENCER ALIAS INTRO")));
+        results.push_back(mci.sendString(expand("OPEN {dir}\\Data\\Music\\Broken.mus TYPE SEQUENCER ALIAS INTRO")));
         EXPECT_FALSE(s.engine->driverName().empty());
       } else {
         EXPECT_EQ(opened, kMciCannotOpen);

@@ -15,7 +15,9 @@ std::vector<std::string> Since(const std::vector<std::string>& all, std::size_t 
   return {all.begin() + std::ptrdiff_t(from), all.end()};
 }
 
-std::string EasyBig(int n) { return kFolder + "\\Data\\Images\\All\\Level\\Easy\\Pic\\Big\\" + std::to_string(n) + ".pic"; }
+std::string EasyBig(int n) {
+  return kFolder + "\\Data\\Images\\All\\Level\\Easy\\Pic\\Big\\" + std::to_string(n) + ".pic";
+}
 
 bool IsBoardPicture(const std::string& path) {
   return path.find("\\Pic\\Big\\") != std::string::npos || path.find("\\Pic\\Shw\\") != std::string::npos;
@@ -168,8 +170,10 @@ TEST_F(MenuTest, PlaySwitchesTheTuneThenPreparesTheBoardThenHandsOverToTheGame) 
 }
 
 TEST_F(MenuTest, PlayTakesTheNormalBoardOnlyForTheExactCaptionNormal) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"Normal", "\\Level\\Easy\\"}, {"normal", "\\Level\\Hard\\"}, {"Normal ", "\\Level\\Hard\\"}, {"", "\\Level\\Hard\\"}};
+  const std::pair<const char*, const char*> cases[] = {{"Normal", "\\Level\\Easy\\"},
+                                                       {"normal", "\\Level\\Hard\\"},
+                                                       {"Normal ", "\\Level\\Hard\\"},
+                                                       {"", "\\Level\\Hard\\"}};
   for (auto [caption, folder] : cases) {
     SCOPED_TRACE(std::string("caption \"") + caption + "\"");
     pictures.loads.clear();
@@ -234,7 +238,11 @@ TEST_F(MenuTest, HoverColoursFollowTheButtonsAndThePanelOnly) {
   auto overPanel = [&] { h.moveAt(menu, 5100, 3900); };  // a point where only the panel lies
   EXPECT_EQ(colours(), (std::vector<forms::Color>{C, C, C}));
 
-  struct Case { const char* name; std::function<void()> move; std::vector<forms::Color> expected; };
+  struct Case {
+    const char* name;
+    std::function<void()> move;
+    std::vector<forms::Color> expected;
+  };
   const Case cases[] = {
       {"Play", [&] { h.move(menu.Image2); }, {R, C, C}},
       {"Help", [&] { h.move(menu.Image4); }, {C, R, C}},
@@ -263,7 +271,8 @@ TEST_F(MenuTest, HoverColoursFollowTheButtonsAndThePanelOnly) {
 
 TEST_F(MenuTest, TheTitleStripDragsWithTheLeftButtonAlone) {
   Form2& menu = StartMenu(h);
-  for (int button : {0, int(forms::kRightButton), forms::kLeftButton | forms::kRightButton}) h.move(menu.Image3, button);
+  for (int button : {0, int(forms::kRightButton), forms::kLeftButton | forms::kRightButton})
+    h.move(menu.Image3, button);
   EXPECT_TRUE(h.host().moves.empty());
   h.move(menu.Image3, forms::kLeftButton);
   EXPECT_EQ(h.host().moves, std::vector<std::string>{"Form2"});

@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "board/form1_game_window.h"
-#include "support/game_services.h"
 #include "platform/paths.h"
 #include "shell/form2_menu_window.h"
 #include "shell/form3_help_window.h"
 #include "shell/window_navigation.h"
+#include "support/game_services.h"
 
 namespace {
 

@@ -10,19 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "support/game_services.h"
-#include "support/memory_pictures.h"
 #include "forms/headless.h"
 #include "shell/form2_menu_window.h"
 #include "shell/window_navigation.h"
+#include "support/game_services.h"
+#include "support/memory_pictures.h"
 
 namespace menutest {
 
 // Has spaces, so a test sees that paths are used as built, without escaping.
 inline const std::string kFolder = "/opt/tessaly puzzle";
 
-inline std::string EasyPreview(int n) { return kFolder + "\\Data\\Images\\All\\Level\\Easy\\Pic\\Prevw\\" + std::to_string(n) + ".pic"; }
-inline std::string HardPreview(int n) { return kFolder + "\\Data\\Images\\All\\Level\\Hard\\Pic\\Prevw\\" + std::to_string(n) + ".pic"; }
+inline std::string EasyPreview(int n) {
+  return kFolder + "\\Data\\Images\\All\\Level\\Easy\\Pic\\Prevw\\" + std::to_string(n) + ".pic";
+}
+inline std::string HardPreview(int n) {
+  return kFolder + "\\Data\\Images\\All\\Level\\Hard\\Pic\\Prevw\\" + std::to_string(n) + ".pic";
+}
 
 // No control art: the design boxes stay as the window declares them.
 struct MenuPictures : support::MemoryPictures {

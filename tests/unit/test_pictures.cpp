@@ -1,13 +1,12 @@
 // Pictures read from the game's ".pic" files, and cut into grid cells.
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <QBuffer>
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -115,13 +114,14 @@ forms::Picture gridPicture(int cols, int rows, int cw, int ch, int extra) {
   const int w = cols * cw + extra, h = rows * ch + extra;
   std::vector<std::uint32_t> px(std::size_t(w) * h, 0xFFFF00FF);
   for (int y = 0; y < rows * ch; ++y)
-    for (int x = 0; x < cols * cw; ++x)
-      px[std::size_t(y) * w + x] = cellColour((y / ch) * cols + x / cw);
+    for (int x = 0; x < cols * cw; ++x) px[std::size_t(y) * w + x] = cellColour((y / ch) * cols + x / cw);
   return forms::makePicture(w, h, std::move(px), "grid");
 }
 
 TEST(PictureClip, CellsAreNumberedRowByRowFromTheTopLeft) {
-  struct Grid { int cols, rows, cw, ch, extra; };
+  struct Grid {
+    int cols, rows, cw, ch, extra;
+  };
   for (Grid g : {Grid{4, 3, 5, 4, 0}, Grid{3, 5, 6, 3, 0}, Grid{4, 3, 5, 4, 2}, Grid{3, 5, 6, 3, 2}}) {
     SCOPED_TRACE(testing::Message() << g.cols << "x" << g.rows << " leftover " << g.extra);
     PictureClip clip;
@@ -133,8 +133,7 @@ TEST(PictureClip, CellsAreNumberedRowByRowFromTheTopLeft) {
       ASSERT_NE(cell, nullptr) << k;
       EXPECT_EQ(cell->width, g.cw);
       EXPECT_EQ(cell->height, g.ch);
-      EXPECT_EQ(cell->pixels, std::vector<std::uint32_t>(std::size_t(g.cw) * g.ch, cellColour(k)))
-          << "cell " << k;
+      EXPECT_EQ(cell->pixels, std::vector<std::uint32_t>(std::size_t(g.cw) * g.ch, cellColour(k))) << "cell " << k;
     }
     EXPECT_EQ(clip.GraphicCell(-1), nullptr);
     EXPECT_EQ(clip.GraphicCell(g.cols * g.rows), nullptr);

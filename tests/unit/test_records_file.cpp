@@ -12,9 +12,8 @@ namespace {
 
 TEST(FormatSeconds, MinutesAndSecondsWithTwoDigitsAtLeast) {
   const std::pair<int, const char*> cases[] = {
-      {0, "00:00"},      {59, "00:59"},       {60, "01:00"},      {83, "01:23"},
-      {6000, "100:00"},  {32767, "546:07"},   {36000, "600:00"},  {-1, "-01:59"},
-      {-60, "-01:00"},   {-32768, "-547:52"},
+      {0, "00:00"},      {59, "00:59"},     {60, "01:00"},  {83, "01:23"},   {6000, "100:00"},
+      {32767, "546:07"}, {36000, "600:00"}, {-1, "-01:59"}, {-60, "-01:00"}, {-32768, "-547:52"},
   };
   for (auto [seconds, text] : cases) EXPECT_EQ(Module3::FormatSeconds(seconds), text) << seconds;
 }

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "support/game_services.h"
 #include "records/form4_records_window.h"
 #include "shell/web_links.h"
+#include "support/game_services.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -35,11 +35,10 @@ class RecordsWindow : public ::testing::Test {
 
 TEST_F(RecordsWindow, WithNoRecordsFileNamesAndClicksAreEmptyAndTimesZero) {
   Form4& w = h.load<Form4>();
-  for (forms::Label* l : {&w.EName1, &w.EName2, &w.HName1, &w.HName2, &w.EClicks1,
-                          &w.EClicks2, &w.HClicks1, &w.HClicks2})
+  for (forms::Label* l :
+       {&w.EName1, &w.EName2, &w.HName1, &w.HName2, &w.EClicks1, &w.EClicks2, &w.HClicks1, &w.HClicks2})
     EXPECT_EQ(l->caption(), "") << l->name();
-  for (forms::Label* l : {&w.ETime1, &w.ETime2, &w.HTime1, &w.HTime2})
-    EXPECT_EQ(l->caption(), "00:00") << l->name();
+  for (forms::Label* l : {&w.ETime1, &w.ETime2, &w.HTime1, &w.HTime2}) EXPECT_EQ(l->caption(), "00:00") << l->name();
 }
 
 TEST_F(RecordsWindow, EachRecordGoesToItsOwnLabelAsStored) {
@@ -61,13 +60,26 @@ TEST_F(RecordsWindow, EachRecordGoesToItsOwnLabelAsStored) {
 }
 
 TEST(RecordTime, StoredSecondsShowAsMinutesAndSeconds) {
-  const struct { const char* stored; const char* shown; } cases[] = {
-      {"", "00:00"},        {"0", "00:00"},         {"abc", "00:00"},
-      {"12abc", "00:12"},   {"59", "00:59"},        {"83", "01:23"},
-      {"90.5", "01:30"},    {"91.5", "01:32"},      {"32767", "546:07"},
-      {"32768", "546:08"},  {"36000", "600:00"},    {"-1", "-01:59"},
+  const struct {
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"", "00:00"},
+      {"0", "00:00"},
+      {"abc", "00:00"},
+      {"12abc", "00:12"},
+      {"59", "00:59"},
+      {"83", "01:23"},
+      {"90.5", "01:30"},
+      {"91.5", "01:32"},
+      {"32767", "546:07"},
+      {"32768", "546:08"},
+      {"36000", "600:00"},
+      {"-1", "-01:59"},
       {"2147483647", "35791394:07"},
-      {"1e300", "--:--"},   {"-1e300", "--:--"},    {"2147483648", "--:--"},
+      {"1e300", "--:--"},
+      {"-1e300", "--:--"},
+      {"2147483648", "--:--"},
   };
   for (const auto& c : cases) EXPECT_EQ(RecordTimeText(c.stored), c.shown) << c.stored;
 }

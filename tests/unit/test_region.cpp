@@ -21,14 +21,22 @@ constexpr std::uint32_t kWhite = 0x00FFFFFF;  // 0x00BBGGRR
 // One character per pixel; values are 0xAARRGGBB as the pictures store them.
 std::uint32_t pixelOf(char c) {
   switch (c) {
-    case '.': return 0xFFFFFFFF;  // white
-    case '#': return 0xFF336699;
-    case 'b': return 0xFFFFFFFE;  // 0x00FEFFFF: blue one step short of white
-    case 'r': return 0xFFFEFFFF;  // red one step short of white
-    case 't': return 0x00FFFFFF;  // white, fully transparent
-    case 'k': return 0x00000000;  // black, fully transparent
-    case 'R': return 0xFFFF0000;  // pure red, 0x000000FF as a key colour
-    case 'B': return 0xFF0000FF;  // pure blue
+    case '.':
+      return 0xFFFFFFFF;  // white
+    case '#':
+      return 0xFF336699;
+    case 'b':
+      return 0xFFFFFFFE;  // 0x00FEFFFF: blue one step short of white
+    case 'r':
+      return 0xFFFEFFFF;  // red one step short of white
+    case 't':
+      return 0x00FFFFFF;  // white, fully transparent
+    case 'k':
+      return 0x00000000;  // black, fully transparent
+    case 'R':
+      return 0xFFFF0000;  // pure red, 0x000000FF as a key colour
+    case 'B':
+      return 0xFF0000FF;  // pure blue
   }
   ADD_FAILURE() << "unknown pixel " << c;
   return 0;
@@ -87,19 +95,23 @@ struct OutlineCase {
   const char* name;
   std::vector<std::string> picture;
   std::uint32_t key;
-  std::string cut;               // the pixel characters that must be cut away
-  forms::Outline expected;       // empty: check the pixels only
+  std::string cut;          // the pixel characters that must be cut away
+  forms::Outline expected;  // empty: check the pixels only
 };
 
 const OutlineCase kOutlineCases[] = {
     {"no white: the whole rectangle", {"#####", "#b#r#", "#####"}, kWhite, ".t", {{0, 0, 5, 3}}},
-    {"row white edge to edge", {"####", "....", "####"}, kWhite, ".t",
-     {{0, 0, 4, 1}, {0, 2, 4, 3}}},
-    {"white run touching the right edge", {"##..", "#...", "####"}, kWhite, ".t",
+    {"row white edge to edge", {"####", "....", "####"}, kWhite, ".t", {{0, 0, 4, 1}, {0, 2, 4, 3}}},
+    {"white run touching the right edge",
+     {"##..", "#...", "####"},
+     kWhite,
+     ".t",
      {{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 2, 4, 3}}},
     {"near-white pixels stay", {"b.r", "..."}, kWhite, ".t", {{0, 0, 1, 1}, {2, 0, 3, 1}}},
     {"several runs a row, identical rows form one band",
-     {".#..#.#.", ".#..#.#.", "..##....", "#......#"}, kWhite, ".t",
+     {".#..#.#.", ".#..#.#.", "..##....", "#......#"},
+     kWhite,
+     ".t",
      {{1, 0, 2, 2}, {4, 0, 5, 2}, {6, 0, 7, 2}, {2, 2, 4, 3}, {0, 3, 1, 4}, {7, 3, 8, 4}}},
     {"all white: empty", {"...", "..."}, kWhite, ".t", {}},
     {"alpha is not read: transparent pixels count by colour", {"t#k", "kt#"}, kWhite, ".t", {}},
@@ -128,8 +140,8 @@ TEST(CreateRegionFromPicture, RandomPictureMatchesPixelByPixel) {
   std::vector<std::uint32_t> px(std::size_t(w) * h);
   // Runs of white and of colours, some touching either edge, some near-white.
   for (std::size_t i = 0; i < px.size();) {
-    const std::uint32_t colour = std::array<std::uint32_t, 4>{
-        0xFFFFFFFF, 0xFF102030, 0xFFFFFFFE, 0xFFFFFFFF}[rng() % 4];
+    const std::uint32_t colour =
+        std::array<std::uint32_t, 4>{0xFFFFFFFF, 0xFF102030, 0xFFFFFFFE, 0xFFFFFFFF}[rng() % 4];
     for (std::size_t n = 1 + rng() % 9; n > 0 && i < px.size(); --n) px[i++] = colour;
   }
   const auto pic = forms::makePicture(w, h, px);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "board/form1_game_window.h"
-#include "support/game_services.h"
 #include "forms/headless.h"
 #include "forms/text.h"
 #include "game_window_fixture.h"
@@ -21,6 +20,7 @@
 #include "platform/pictures.h"
 #include "shell/form2_menu_window.h"
 #include "shell/window_navigation.h"
+#include "support/game_services.h"
 
 namespace {
 
@@ -125,8 +125,8 @@ class ManyGames : public ::testing::Test {
   }
 
   Footprint footprint() {
-    Footprint f{forms::Runtime::liveForms(), int(h.rt().registeredTimers()), 0,
-                data.alive(), art.alive(), liveSequencers, 0};
+    Footprint f{
+        forms::Runtime::liveForms(), int(h.rt().registeredTimers()), 0, data.alive(), art.alive(), liveSequencers, 0};
     for (forms::Form* form : h.rt().loadedForms()) {
       for (forms::Control* c : form->controls())
         if (auto* t = dynamic_cast<forms::Timer*>(c); t && t->armed()) ++f.armed;
@@ -185,10 +185,11 @@ TEST_F(ManyGames, AThousandGamesStartedAndLeftLeaveNothingBehind) {
     ASSERT_NO_FATAL_FAILURE(playAndLeave(kPictures[game % 4]));
     ASSERT_EQ(footprint(), afterOne) << "after game " << game;
   }
-  std::fprintf(stderr, "[ reliab  ] 999 games in %lld ms, %zu data and %zu art pictures handed out\n",
-               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now() - start).count()),
-               data.handed(), art.handed());
+  std::fprintf(
+      stderr, "[ reliab  ] 999 games in %lld ms, %zu data and %zu art pictures handed out\n",
+      static_cast<long long>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()),
+      data.handed(), art.handed());
   EXPECT_GT(data.handed(), 3000u);  // fresh Prevw, Shw and Big handles every game
 }
 

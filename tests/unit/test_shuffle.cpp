@@ -5,8 +5,8 @@
 #include <set>
 
 #include "game_window_fixture.h"
-#include "shuffle/random_draw.h"
 #include "shuffle/module2_shuffle_steps.h"
+#include "shuffle/random_draw.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ TEST(ShuffleDraw, MapsTheUnitIntervalOntoOneToFourAndFiveOnlyAtZero) {
   const struct {
     float r;
     int value;
-  } cases[] = {{0.0f, 5},  {1e-7f, 4},      {0.25f, 4}, {0.2500001f, 3}, {0.5f, 3},
+  } cases[] = {{0.0f, 5},       {1e-7f, 4}, {0.25f, 4},      {0.2500001f, 3}, {0.5f, 3},
                {0.5000001f, 2}, {0.75f, 2}, {0.7500001f, 1}, {0.9999999f, 1}};
   for (const auto& c : cases) EXPECT_EQ(Shuffle::ScaleDraw(0, 5, c.r), c.value) << c.r;
 }
@@ -147,8 +147,8 @@ TEST_F(GameWindowTest, DrawsAtAFrozenClockSpreadOverAllFourDirections) {
 
 struct RestartCase {
   const char* what;
-  std::int64_t clickAt;   // ms after Play
-  std::int64_t doneAt;    // ms after Play
+  std::int64_t clickAt;  // ms after Play
+  std::int64_t doneAt;   // ms after Play
 };
 
 TEST_F(GameWindowTest, RestartGoesOnFromTheRunsCountAtHalfSecondTicks) {

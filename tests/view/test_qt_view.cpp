@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "forms/qt/form_widget.h"
-#include "support/qt_app.h"
 #include "forms/qt/qt_host.h"
+#include "support/qt_app.h"
 
 using namespace forms;
 
@@ -18,9 +18,10 @@ class Board : public Form {
  public:
   explicit Board(Runtime& rt) : Form(rt, "Board") {
     setClientSize(100 * kTwipsPerPixel, 80 * kTwipsPerPixel);
-    setPicture(solidPicture(100, 80, 0x0000FF));                      // blue background
+    setPicture(solidPicture(100, 80, 0x0000FF));  // blue background
     Top.place(0, 0, 30 * kTwipsPerPixel, 30 * kTwipsPerPixel).withPicture(solidPicture(30, 30, 0xFF0000));
-    Under.place(20 * kTwipsPerPixel, 0, 30 * kTwipsPerPixel, 30 * kTwipsPerPixel).withPicture(solidPicture(30, 30, 0x00FF00));
+    Under.place(20 * kTwipsPerPixel, 0, 30 * kTwipsPerPixel, 30 * kTwipsPerPixel)
+        .withPicture(solidPicture(30, 30, 0x00FF00));
     Top.onClick = [this] { clicks += "T"; };
     Under.onClick = [this] { clicks += "U"; };
   }
@@ -52,10 +53,10 @@ TEST(QtView, ShowsAShapedFramelessWindowPaintedInStackingOrder) {
   EXPECT_FALSE(w->mask().contains(QPoint(90, 70)));
 
   QImage img = w->grab().toImage();
-  EXPECT_EQ(img.pixelColor(10, 10), QColor(255, 0, 0));   // the upper image
-  EXPECT_EQ(img.pixelColor(25, 10), QColor(255, 0, 0));   // where they overlap, still the upper one
+  EXPECT_EQ(img.pixelColor(10, 10), QColor(255, 0, 0));  // the upper image
+  EXPECT_EQ(img.pixelColor(25, 10), QColor(255, 0, 0));  // where they overlap, still the upper one
   EXPECT_EQ(img.pixelColor(45, 10), QColor(0, 255, 0));
-  EXPECT_EQ(img.pixelColor(80, 60), QColor(0, 0, 255));   // background
+  EXPECT_EQ(img.pixelColor(80, 60), QColor(0, 0, 255));  // background
 
   for (QPoint p : {QPoint(25, 10), QPoint(45, 10)}) {
     QTest::mousePress(w, Qt::LeftButton, {}, p);

@@ -4,18 +4,18 @@
 
 #include <QDir>
 
-#include "board/level_table.h"
 #include "board/form1_game_window.h"
+#include "board/level_table.h"
 #include "board/module1_board_helpers.h"
-#include "support/game_services.h"
 #include "forms/qt/form_widget.h"
-#include "support/qt_app.h"
 #include "forms/qt/qt_host.h"
 #include "records/form4_records_window.h"
 #include "records/form5_completion_dialog.h"
 #include "records/record_check.h"
 #include "shell/form2_menu_window.h"
 #include "shell/form3_help_window.h"
+#include "support/game_services.h"
+#include "support/qt_app.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The help page the help window shows, with copies of the button icons beside it.
+#include <QFile>
+
 #include "common.h"
 #include "shell/web_links.h"
-
-#include <QFile>
 
 namespace assetgen {
 
@@ -95,29 +95,30 @@ you are asked for your name (up to 13 letters), and the record is stored with it
 )";
 
 bool copyFile(const QString& fromRel, const QString& toRel) {
-    QFile f(g_programDir + "/" + fromRel);
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "assetgen: cannot read %s\n", qPrintable(f.fileName()));
-        g_failed = true;
-        return false;
-    }
-    return saveBytes(f.readAll(), toRel);
+  QFile f(g_programDir + "/" + fromRel);
+  if (!f.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "assetgen: cannot read %s\n", qPrintable(f.fileName()));
+    g_failed = true;
+    return false;
+  }
+  return saveBytes(f.readAll(), toRel);
 }
 
 }  // namespace
 
 void makeHelp() {
-    QString page = QString::fromUtf8(kPage);
-    page.replace("%PRODUCT%", WebLinks::ProductSite);
-    saveBytes(page.toUtf8(), "Data/html/help.html");
-    const std::pair<const char*, const char*> icons[] = {
-        {"icon_32", "icon_32"}, {"Form2_Image5", "left"}, {"Form2_Image6", "right"}, {"Form2_Image2", "play"},
-        {"Form2_Image4", "help"}, {"Form2_Image7", "exit"}, {"Form1_Image4", "back"}, {"Form1_Image2", "restart"},
-        {"Form1_Image3", "stop"}};
-    for (auto [from, to] : icons) copyFile(QString("Data/Skin/%1.png").arg(from), QString("Data/html/img/%1.png").arg(to));
-    // The banner at half size, so it sits in the text like an icon.
-    QImage banner(g_programDir + "/Data/Skin/Form1_Ind2.png");
-    savePng(banner.scaled(51, 19, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), "Data/html/img/banner.png");
+  QString page = QString::fromUtf8(kPage);
+  page.replace("%PRODUCT%", WebLinks::ProductSite);
+  saveBytes(page.toUtf8(), "Data/html/help.html");
+  const std::pair<const char*, const char*> icons[] = {
+      {"icon_32", "icon_32"},   {"Form2_Image5", "left"},    {"Form2_Image6", "right"},
+      {"Form2_Image2", "play"}, {"Form2_Image4", "help"},    {"Form2_Image7", "exit"},
+      {"Form1_Image4", "back"}, {"Form1_Image2", "restart"}, {"Form1_Image3", "stop"}};
+  for (auto [from, to] : icons)
+    copyFile(QString("Data/Skin/%1.png").arg(from), QString("Data/html/img/%1.png").arg(to));
+  // The banner at half size, so it sits in the text like an icon.
+  QImage banner(g_programDir + "/Data/Skin/Form1_Ind2.png");
+  savePng(banner.scaled(51, 19, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), "Data/html/img/banner.png");
 }
 
 }  // namespace assetgen

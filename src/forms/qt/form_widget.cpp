@@ -23,8 +23,10 @@ QColor toQColor(Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), in
 // Fonts the windows name that Linux lacks map to close installed ones.
 QFont toQFont(const Font& f) {
   QString family = QString::fromStdString(f.name);
-  if (family.compare("MS Sans Serif", Qt::CaseInsensitive) == 0) family = "Liberation Sans";
-  else if (family.compare("Verdana", Qt::CaseInsensitive) == 0) family = "DejaVu Sans";
+  if (family.compare("MS Sans Serif", Qt::CaseInsensitive) == 0)
+    family = "Liberation Sans";
+  else if (family.compare("Verdana", Qt::CaseInsensitive) == 0)
+    family = "DejaVu Sans";
   QFont q(family);
   q.setPixelSize(std::max(1, int(std::lround(f.size * 96.0 / 72.0))));
   q.setBold(f.bold);
@@ -43,10 +45,14 @@ int buttonState(Qt::MouseButtons b) {
 
 int buttonOf(Qt::MouseButton b) {
   switch (b) {
-    case Qt::LeftButton: return kLeftButton;
-    case Qt::RightButton: return kRightButton;
-    case Qt::MiddleButton: return kMiddleButton;
-    default: return 0;
+    case Qt::LeftButton:
+      return kLeftButton;
+    case Qt::RightButton:
+      return kRightButton;
+    case Qt::MiddleButton:
+      return kMiddleButton;
+    default:
+      return 0;
   }
 }
 
@@ -97,10 +103,14 @@ void FormWidget::applyOutline() {
   QRegion region;
   QList<QRect> rects;
   rects.reserve(qsizetype(form_->outline()->size()));
-  for (const PixelRect& r : *form_->outline()) rects.push_back(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  for (const PixelRect& r : *form_->outline())
+    rects.push_back(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
   region.setRects(rects.constData(), int(rects.size()));
   // An empty outline would make the window vanish: keep the whole rectangle instead.
-  if (region.isEmpty()) clearMask(); else setMask(region);
+  if (region.isEmpty())
+    clearMask();
+  else
+    setMask(region);
 }
 
 void FormWidget::paintEvent(QPaintEvent* e) {
@@ -139,8 +149,9 @@ void FormWidget::paintEvent(QPaintEvent* e) {
         if (!lb->transparent()) p.fillRect(r, toQColor(lb->backColor()));
         p.setPen(toQColor(lb->foreColor()));
         p.setFont(toQFont(lb->font()));
-        int flags = lb->alignment() == Align::Center ? Qt::AlignHCenter
-                    : lb->alignment() == Align::Right ? Qt::AlignRight : Qt::AlignLeft;
+        int flags = lb->alignment() == Align::Center  ? Qt::AlignHCenter
+                    : lb->alignment() == Align::Right ? Qt::AlignRight
+                                                      : Qt::AlignLeft;
         flags |= Qt::AlignTop | Qt::TextWordWrap;
         QString text = QString::fromStdString(lb->caption());
         text.replace("\r\n", "\n");
@@ -244,15 +255,17 @@ bool FormWidget::startMove() {
 
 void FormWidget::updateCursor(float x, float y) {
   Control* c = form_->hitTest(x, y);
-  if (c && !c->pointer().empty()) setCursor(host_.cursorFor(*c));
-  else unsetCursor();
+  if (c && !c->pointer().empty())
+    setCursor(host_.cursorFor(*c));
+  else
+    unsetCursor();
 }
 
 void FormWidget::mousePressEvent(QMouseEvent* e) {
   if (!form_) return;
   QPointF p = e->position();
-  host_.runtime().mouseDown(*form_, float(p.x()) * kTwipsPerPixel, float(p.y()) * kTwipsPerPixel,
-                            buttonOf(e->button()), shiftState(e->modifiers()));
+  host_.runtime().mouseDown(*form_, float(p.x()) * kTwipsPerPixel, float(p.y()) * kTwipsPerPixel, buttonOf(e->button()),
+                            shiftState(e->modifiers()));
 }
 
 void FormWidget::mouseMoveEvent(QMouseEvent* e) {
@@ -274,8 +287,8 @@ void FormWidget::mouseReleaseEvent(QMouseEvent* e) {
   manualMove_ = false;
   if (!form_) return;
   QPointF p = e->position();
-  host_.runtime().mouseUp(*form_, float(p.x()) * kTwipsPerPixel, float(p.y()) * kTwipsPerPixel,
-                          buttonOf(e->button()), shiftState(e->modifiers()));
+  host_.runtime().mouseUp(*form_, float(p.x()) * kTwipsPerPixel, float(p.y()) * kTwipsPerPixel, buttonOf(e->button()),
+                          shiftState(e->modifiers()));
 }
 
 void FormWidget::closeEvent(QCloseEvent* e) {

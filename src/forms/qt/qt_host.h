@@ -56,7 +56,10 @@ class QtHost : public QObject, public Host {
   bool pumping_ = false;
   std::map<const Form*, QPointer<FormWidget>> widgets_;
   std::map<const Form*, QEventLoop*> modalLoops_;
-  struct CachedPixmap { std::weak_ptr<const PictureData> owner; QPixmap pixmap; };
+  struct CachedPixmap {
+    std::weak_ptr<const PictureData> owner;
+    QPixmap pixmap;
+  };
   std::unordered_map<const PictureData*, CachedPixmap> pixmaps_;
   std::map<std::string, QCursor> cursors_;
 };
