@@ -1,7 +1,7 @@
 #pragma once
 // What the forms and their handlers need from the outside world. The platform layer
 // provides the real ones; tests provide fakes. Paths are passed as the handlers build
-// them (program folder + "\Data\..."), and mapped by the implementation.
+// them, and mapped by the implementation.
 #include <string>
 
 #include "forms/picture.h"
