@@ -25,7 +25,7 @@ mkdir -p "$artifacts" "$work/corpus"
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root/src")
 case "$target" in
   ini)
-    "$cxx" "${flags[@]}" "$here/ini_fuzz.cpp" "$root/src/platform/ini.cpp" "$root/src/platform/paths.cpp" \
+    "$cxx" "${flags[@]}" "$here/ini_fuzz.cpp" "$root/src/platform/ini.cpp" "$root/src/platform/paths.cpp" "$root/src/forms/text.cpp" \
       -o "$work/fuzz"
     seeds=$here/corpus
     max_len=4096
@@ -38,7 +38,7 @@ case "$target" in
     # shellcheck disable=SC2206  # pkg-config output is meant to split into words
     qt=($qt)
     "$cxx" "${flags[@]}" -fPIC "$here/picture_fuzz.cpp" "$root/src/platform/pictures.cpp" \
-      "$root/src/platform/paths.cpp" "${qt[@]}" -o "$work/fuzz"
+      "$root/src/platform/paths.cpp" "$root/src/forms/text.cpp" "${qt[@]}" -o "$work/fuzz"
     seeds=$here/picture-corpus
     max_len=16384
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
