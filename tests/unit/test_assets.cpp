@@ -100,7 +100,7 @@ TEST(Assets, SkinPicturesHaveTheirSizes) {
       {"Form2_Image1", {346, 248}}, {"Form3_Image2", {461, 300}}, {"Form4_Image2", {359, 262}},
       {"Form1_Image1", {678, 456}}, {"Form5_Image1", {424, 100}}, {"Form2_Image8", {20, 23}},
       {"Form3_Image3", {20, 23}},   {"Form4_Image3", {20, 23}},   {"Form1_Image6", {20, 23}},
-      {"Form2_Image2", {32, 32}},   {"Form2_Image4", {48, 48}},   {"Form2_Image7", {32, 32}},
+      {"Form2_Image2", {32, 32}},   {"Form2_Image4", {48, 40}},   {"Form2_Image7", {32, 32}},
       {"Form2_Image6", {32, 32}},   {"Form2_Image5", {32, 32}},   {"Form1_Image4", {32, 32}},
       {"Form1_Image3", {32, 32}},   {"Form1_Image2", {32, 32}},   {"Form1_ImgBanner", {102, 37}},
       {"Form1_Ind1", {100, 35}},    {"Form1_Ind2", {102, 37}},    {"Form1_Ind3", {100, 35}},

@@ -1,4 +1,5 @@
-// The help page the help window shows, with copies of the button icons beside it.
+// The help page the help window shows, with copies of the button icons beside it (the menu
+// buttons' whole faces are drawn for it with the window art).
 #include <QFile>
 
 #include "common.h"
@@ -110,10 +111,9 @@ void makeHelp() {
   QString page = QString::fromUtf8(kPage);
   page.replace("%PRODUCT%", WebLinks::ProductSite);
   saveBytes(page.toUtf8(), "Data/html/help.html");
-  const std::pair<const char*, const char*> icons[] = {
-      {"icon_32", "icon_32"},   {"Form2_Image5", "left"},    {"Form2_Image6", "right"},
-      {"Form2_Image2", "play"}, {"Form2_Image4", "help"},    {"Form2_Image7", "exit"},
-      {"Form1_Image4", "back"}, {"Form1_Image2", "restart"}, {"Form1_Image3", "stop"}};
+  const std::pair<const char*, const char*> icons[] = {{"icon_32", "icon_32"},      {"Form2_Image5", "left"},
+                                                       {"Form2_Image6", "right"},   {"Form1_Image4", "back"},
+                                                       {"Form1_Image2", "restart"}, {"Form1_Image3", "stop"}};
   for (auto [from, to] : icons)
     copyFile(QString("Data/Skin/%1.png").arg(from), QString("Data/html/img/%1.png").arg(to));
   // The banner at half size, so it sits in the text like an icon.
