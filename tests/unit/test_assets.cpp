@@ -299,9 +299,12 @@ TEST(Assets, HelpPageNamesTheButtonsAndItsPicturesExist) {
   QFile f(kDir + "/Data/html/help.html");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QString page = QString::fromUtf8(f.readAll());
-  for (const char* word : {"Play", "Help", "Exit", "Restart", "Stop", "Back", "arrows", "banner", "Normal", "Hard",
-                           "Disordering... Please wait", "Done", "fewest clicks", "fastest time"})
+  for (const char* word :
+       {"Play", "Help", "Exit", "Restart", "Stop", "Back", "arrows", "banner", "Normal", "Hard",
+        "Disordering... Please wait", "Done", "fewest clicks", "fastest time", "blank", "bottom-right corner"})
     EXPECT_TRUE(page.contains(word)) << word;
+  // The board has no empty cell: its blank shows the picture's bottom-right piece.
+  EXPECT_FALSE(page.contains("empty cell")) << "the page speaks of an empty cell";
   const QRegularExpression src("src=\"([^\"]+)\"");
   int pictures = 0;
   for (auto it = src.globalMatch(page); it.hasNext(); ++pictures) {
