@@ -19,7 +19,7 @@ body { background-color: #161840; color: #e8e8f4; font-family: Verdana, "DejaVu 
 h1 { color: #f0c75c; font-size: 15pt; margin-bottom: 2px; }
 h2 { color: #f0c75c; font-size: 11pt; margin-top: 14px; margin-bottom: 4px; }
 p { margin-top: 3px; margin-bottom: 5px; }
-ul { margin-top: 2px; margin-bottom: 5px; -qt-list-indent: 1; }
+ul { margin-top: 2px; margin-bottom: 5px; }
 li { margin-bottom: 2px; }
 td { color: #e8e8f4; font-size: 9pt; padding: 3px; vertical-align: middle; }
 .key { color: #7fe0ff; font-weight: bold; }
