@@ -10,9 +10,11 @@ GEN        := -G Ninja
 deps:
 	@bash scripts/install-deps.sh
 
+# The program and its data tree only; the tests, fuzzers and benchmarks are built by `test`
+# and `bench`.
 build: deps
 	cmake -S . -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target tessaly-puzzle
 
 run: build
 	cd "$(BUILD)/tessaly-puzzle" && ./tessaly-puzzle
@@ -31,6 +33,7 @@ test-asan: deps
 test: test-main test-asan
 
 bench: build
+	cmake --build $(BUILD) -j $(JOBS)
 	bash scripts/bench.sh "$(BUILD)"
 
 clean:

@@ -20,6 +20,9 @@ void Form1::TileClick(int row) {
     }
   }
 
+  // While a shuffle run is going its steps will mix the board again, so a board that
+  // happens to be whole then is no finished game (and no run may end behind the dialog).
+  if (Timer2.interval() != 0) return;
   if (!IsPuzzleSolved(runtime(), r.level.flag)) return;
   auto handOver = handOverSolvedGame;
   if (handOver) handOver(*this);

@@ -29,7 +29,11 @@ struct Write {
 // Write number k: it cycles through the twelve keys; its length changes from one write to
 // the next so that a torn file cannot pass for a whole one.
 Write nth(long k) {
-  std::string value = "#" + std::to_string(k) + " ";
+  // Appended piece by piece: GCC 12 takes `"#" + std::string&&` for an overlapping copy
+  // (-Wrestrict) once it is inlined.
+  std::string value = "#";
+  value += std::to_string(k);
+  value += ' ';
   const std::string filler = "Zo\xC3\xAB \"=;[]\\ ";
   for (long i = 0; i < (k * 37) % 180; ++i) value += filler[std::size_t(i) % filler.size()];
   return {kSections[k % 2], kKeys[(k / 2) % 6], value};

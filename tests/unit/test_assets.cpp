@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/music_channel.h"
+
 namespace {
 
 const QString kDir = QStringLiteral(TP_PROGRAM_DIR);
@@ -100,7 +102,7 @@ TEST(Assets, SkinPicturesHaveTheirSizes) {
       {"Form2_Image1", {346, 248}}, {"Form3_Image2", {461, 300}}, {"Form4_Image2", {359, 262}},
       {"Form1_Image1", {678, 456}}, {"Form5_Image1", {424, 100}}, {"Form2_Image8", {20, 23}},
       {"Form3_Image3", {20, 23}},   {"Form4_Image3", {20, 23}},   {"Form1_Image6", {20, 23}},
-      {"Form2_Image2", {32, 32}},   {"Form2_Image4", {48, 48}},   {"Form2_Image7", {32, 32}},
+      {"Form2_Image2", {32, 32}},   {"Form2_Image4", {48, 40}},   {"Form2_Image7", {32, 32}},
       {"Form2_Image6", {32, 32}},   {"Form2_Image5", {32, 32}},   {"Form1_Image4", {32, 32}},
       {"Form1_Image3", {32, 32}},   {"Form1_Image2", {32, 32}},   {"Form1_ImgBanner", {102, 37}},
       {"Form1_Ind1", {100, 35}},    {"Form1_Ind2", {102, 37}},    {"Form1_Ind3", {100, 35}},
@@ -144,11 +146,17 @@ TEST(Assets, WindowBackgroundsAreWhiteOnlyOutsideTheOutline) {
   }
 }
 
-// A minimal Standard MIDI File reader: the tempo map, the last event and the channels used.
+// A minimal Standard MIDI File reader: the tempo map, the last event, the channels used and
+// the notes with the ticks where they start and stop.
+struct SmfNote {
+  uint64_t on, off;
+  int channel, key;
+};
 struct SmfSummary {
   int format = -1, tracks = 0, notes = 0;
   double seconds = 0;
   std::set<int> channels;
+  std::vector<SmfNote> spans;
 };
 
 bool readSmf(const QByteArray& d, SmfSummary& out, std::string& why) {
@@ -174,6 +182,7 @@ bool readSmf(const QByteArray& d, SmfSummary& out, std::string& why) {
     uint64_t tick = 0;
     uint8_t status = 0;
     bool ended = false;
+    std::map<std::pair<int, int>, uint64_t> sounding;  // (channel, key) -> start
     auto vlq = [&]() {
       uint32_t v = 0;
       for (int k = 0; k < 4 && pos < end; ++k) {
@@ -203,9 +212,14 @@ bool readSmf(const QByteArray& d, SmfSummary& out, std::string& why) {
       } else {
         const int kind = status & 0xF0;
         const int len = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+        const std::pair<int, int> voice{status & 0x0F, u8(pos) & 0x7F};
         if (kind == 0x90 && u8(pos + 1) > 0) {
           ++out.notes;
           out.channels.insert(status & 0x0F);
+          sounding[voice] = tick;
+        } else if ((kind == 0x80 || kind == 0x90) && sounding.count(voice)) {
+          out.spans.push_back({sounding[voice], tick, voice.first, voice.second});
+          sounding.erase(voice);
         }
         pos += len;
       }
@@ -226,24 +240,50 @@ bool readSmf(const QByteArray& d, SmfSummary& out, std::string& why) {
   return true;
 }
 
-TEST(Assets, TunesAreMidiFilesOfTheIntendedLength) {
+// A window's restart clock counts 1 at its first tick, 200 ms after the tune starts, and one
+// more at each change of the wall-clock second: the restart at count n comes between n - 1.8
+// and n - 0.8 seconds after the start. Each tune ends shortly before the earliest of these,
+// on its home chord, so the restart follows the ending without a long silence.
+TEST(Assets, TunesEndOnTheirHomeChordJustBeforeTheirRestart) {
   struct Case {
     const char* file;
-    double minSeconds, maxSeconds;
+    int restartCount;
   };
-  for (const Case& c : {Case{"Data/Music/TYIntro.mus", 100, 135}, Case{"Data/Music/TYGame.mus", 200, 232}}) {
+  for (const Case& c : {Case{"Data/Music/TYIntro.mus", Music::kMenuRestartCount},
+                        Case{"Data/Music/TYGame.mus", Music::kGameRestartCount}}) {
+    SCOPED_TRACE(c.file);
     QFile f(kDir + "/" + c.file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.file;
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     SmfSummary s;
     std::string why;
-    ASSERT_TRUE(readSmf(f.readAll(), s, why)) << c.file << ": " << why;
-    EXPECT_EQ(s.format, 1) << c.file;
-    EXPECT_GE(s.tracks, 4) << c.file;
-    EXPECT_GT(s.notes, 500) << c.file;
-    EXPECT_TRUE(s.channels.count(9)) << c.file << ": no percussion";
-    EXPECT_GE(s.channels.size(), 4u) << c.file;
-    EXPECT_GE(s.seconds, c.minSeconds) << c.file;
-    EXPECT_LT(s.seconds, c.maxSeconds) << c.file;
+    ASSERT_TRUE(readSmf(f.readAll(), s, why)) << why;
+    EXPECT_EQ(s.format, 1);
+    EXPECT_GE(s.tracks, 4);
+    EXPECT_GT(s.notes, 500);
+    EXPECT_TRUE(s.channels.count(9)) << "no percussion";
+    EXPECT_GE(s.channels.size(), 4u);
+    const double earliestRestart = c.restartCount - 1.8;
+    EXPECT_LE(s.seconds, earliestRestart - 0.5) << "the restart would cut the final chord";
+    EXPECT_GE(s.seconds, earliestRestart - 4) << "a long silence before the restart";
+
+    // The key is the bass of the opening chord; the notes held to the end are its chord.
+    int home = 127;
+    uint64_t lastOff = 0;
+    for (const SmfNote& n : s.spans)
+      if (n.channel != 9) {
+        if (n.on == 0) home = std::min(home, n.key);
+        lastOff = std::max(lastOff, n.off);
+      }
+    std::set<int> finalClasses;
+    int finalBass = 127;
+    for (const SmfNote& n : s.spans)
+      if (n.channel != 9 && n.off == lastOff) {
+        finalClasses.insert((n.key - home + 120) % 12);
+        finalBass = std::min(finalBass, n.key);
+      }
+    EXPECT_EQ(finalBass % 12, home % 12) << "the last chord stands on the home note";
+    EXPECT_GE(finalClasses.size(), 3u) << "a full chord at the end";
+    for (int pc : finalClasses) EXPECT_TRUE(pc == 0 || pc == 3 || pc == 4 || pc == 7) << "foreign note " << pc;
   }
 }
 
@@ -259,9 +299,12 @@ TEST(Assets, HelpPageNamesTheButtonsAndItsPicturesExist) {
   QFile f(kDir + "/Data/html/help.html");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QString page = QString::fromUtf8(f.readAll());
-  for (const char* word : {"Play", "Help", "Exit", "Restart", "Stop", "Back", "arrows", "banner", "Normal", "Hard",
-                           "Disordering... Please wait", "Done", "fewest clicks", "fastest time"})
+  for (const char* word :
+       {"Play", "Help", "Exit", "Restart", "Stop", "Back", "arrows", "banner", "Normal", "Hard",
+        "Disordering... Please wait", "Done", "fewest clicks", "fastest time", "blank", "bottom-right corner"})
     EXPECT_TRUE(page.contains(word)) << word;
+  // The board has no empty cell: its blank shows the picture's bottom-right piece.
+  EXPECT_FALSE(page.contains("empty cell")) << "the page speaks of an empty cell";
   const QRegularExpression src("src=\"([^\"]+)\"");
   int pictures = 0;
   for (auto it = src.globalMatch(page); it.hasNext(); ++pictures) {

@@ -2,6 +2,8 @@
 // overlap strips, and the hand-over of a solved game.
 #include <gtest/gtest.h>
 
+#include "board/board_geometry.h"
+#include "board/level_table.h"
 #include "game_window_fixture.h"
 #include "records/form5_completion_dialog.h"
 #include "shell/form2_menu_window.h"
@@ -114,6 +116,85 @@ TEST_F(GameWindowTest, AnAlreadySolvedBoardEndsAtAClickThatMovesNothing) {
   f.LbClicks.setCaption("abc");  // no number reads as 0
   h.click(f.ImE1);
   EXPECT_EQ(events, (std::vector<std::string>{"handover clicks=abc time=0", "menu (game loaded)"}));
+}
+
+// Every tile of the Normal board and its blank back on their home cells, then the last
+// tile moved one cell left: the board is one click (on ImE11) from solved.
+void almostSolve(Form1& f) {
+  const Levels::Level& level = Levels::kNormal;
+  for (int n = 1; n <= level.count() + 1; ++n) {
+    forms::Image& im = n <= level.count() ? f.*level.tiles[std::size_t(n - 1)] : f.*level.blank;
+    im.setLeft(level.geometry.homeLeft(n));
+    im.setTop(level.geometry.homeTop(n));
+  }
+  BoardGeometry::Exchange(f.ImE11, f.ImENo);
+}
+
+// A board solved while a shuffle run is going is no finished game: the run goes on, ends
+// with "Done" and a fresh clock, and nothing is handed over behind the player's back.
+TEST_F(GameWindowTest, ABoardSolvedDuringAShuffleRunDoesNotEndTheGame) {
+  const struct {
+    const char* what;
+    std::int64_t clickAt;  // ms after Restart
+  } cases[] = {{"before the run's first tick", 300}, {"between the steps", 3000}, {"after the last step", 7200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    events.clear();
+    Form1& f = startGame(true);
+    h.advance(15000);
+    ASSERT_EQ(f.Label1.caption(), "Done");
+    almostSolve(f);
+    h.advance(2000);
+    h.click(f.Image2);  // Restart
+    h.advance(c.clickAt);
+    // The steps may have moved the blank since: put the board one move from solved again.
+    almostSolve(f);
+    h.click(f.ImE11);
+    EXPECT_EQ(tilesAtHome(f, true), 11);
+    EXPECT_EQ(f.LbClicks.caption(), "1");
+    EXPECT_TRUE(events.empty()) << events.front();
+    ASSERT_TRUE(h.rt().isLoaded<Form1>());
+    EXPECT_EQ(f.Timer2.interval(), 500);
+
+    h.advance(7500 - c.clickAt);
+    EXPECT_EQ(f.Label1.caption(), "Done");
+    EXPECT_EQ(f.Timer2.interval(), 0);
+    EXPECT_EQ(f.TimSmus.interval(), 1);
+    EXPECT_TRUE(events.empty()) << events.front();
+    h.advance(forms::Runtime::kTimerGranularityMs);
+    EXPECT_EQ(f.LbCount.caption(), "00:01");  // the game's clock runs from "Done"
+    f.Unload();
+  }
+}
+
+// A run that leaves the board whole (here: the last move made after the steps ended) hands
+// the game over at the next click, as a board the first run left solved does: a click that
+// moves nothing ends it with the count unchanged.
+TEST_F(GameWindowTest, ABoardLeftSolvedByARunEndsAtTheNextClick) {
+  for (bool restarted : {false, true}) {
+    SCOPED_TRACE(restarted ? "after Restart" : "after the first run");
+    events.clear();
+    Form1& f = startGame(true);
+    h.advance(15000);
+    if (restarted) {
+      h.click(f.Image2);
+      h.advance(7200);  // the steps are over, the run is not
+      almostSolve(f);
+      h.click(f.ImE11);
+      h.advance(300);
+      ASSERT_EQ(f.Label1.caption(), "Done");
+    } else {
+      almostSolve(f);
+      BoardGeometry::Exchange(f.ImE11, f.ImENo);  // as the run's random steps might leave it
+    }
+    ASSERT_EQ(tilesAtHome(f, true), 11);
+    ASSERT_TRUE(events.empty());
+    f.LbCount.setCaption("00:07");
+    const std::string clicks = f.LbClicks.caption();
+    h.click(f.ImE1);  // far from the blank: nothing moves
+    EXPECT_EQ(events, (std::vector<std::string>{"handover clicks=" + clicks + " time=00:07", "menu (game loaded)"}));
+    EXPECT_FALSE(h.rt().isLoaded<Form1>());
+  }
 }
 
 TEST_F(GameWindowTest, ACountWithoutANumberGoesOnFromZero) {

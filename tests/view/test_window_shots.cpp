@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QScrollBar>
+#include <QTextBrowser>
 
 #include "board/form1_game_window.h"
 #include "board/level_table.h"
@@ -67,4 +69,44 @@ TEST(WindowShots, EveryWindowPaintsItsArt) {
   shoot(done, "completion");
   shoot(rt.get<Form3>(), "help");
   shoot(rt.get<Form4>(), "records");
+}
+
+// The help page as a player reads it: the list bullets stand out from the navy page, and the
+// scroll bar is the window's dark one, not the platform's light grey.
+TEST(WindowShots, TheHelpPageReadsInTheGamesColours) {
+  testApp();
+  support::GameServices gs;
+  forms::SystemClock clock;
+  forms::qt::QtHost host;
+  forms::Runtime rt(clock, host, gs.services());
+  host.attach(rt);
+  forms::Runtime::Dispatch d(rt);
+  Form3& help = rt.get<Form3>();
+  help.Show();
+  QApplication::processEvents();
+  auto* page = host.widgetFor(help)->findChild<QTextBrowser*>();
+  ASSERT_NE(page, nullptr);
+
+  QTextCursor item = page->document()->find("pictures 1 to 7");
+  ASSERT_FALSE(item.isNull()) << "the list of levels is not on the page";
+  item.movePosition(QTextCursor::StartOfBlock);
+  page->setTextCursor(item);
+  page->ensureCursorVisible();
+  QApplication::processEvents();
+  const QRect line = page->cursorRect(item);
+  const QImage view = page->viewport()->grab().toImage();
+  int bulletPixels = 0;
+  for (int y = std::max(0, line.top()); y <= std::min(view.height() - 1, line.bottom()); ++y)
+    for (int x = 0; x < line.left(); ++x)
+      if (qGray(view.pixel(x, y)) > 150) ++bulletPixels;
+  EXPECT_GE(bulletPixels, 4) << "no light bullet left of the list item";
+
+  QScrollBar* bar = page->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible()) << "the page fits the view: nothing to scroll";
+  const QImage groove = bar->grab().toImage();
+  int dark = 0;
+  for (int y = 0; y < groove.height(); ++y)
+    for (int x = 0; x < groove.width(); ++x)
+      if (qGray(groove.pixel(x, y)) < 60) ++dark;
+  EXPECT_GT(dark, groove.width() * groove.height() / 2) << "a light scroll bar";
 }

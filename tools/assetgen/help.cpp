@@ -1,4 +1,5 @@
-// The help page the help window shows, with copies of the button icons beside it.
+// The help page the help window shows, with copies of the button icons beside it (the menu
+// buttons' whole faces are drawn for it with the window art).
 #include <QFile>
 
 #include "common.h"
@@ -18,6 +19,8 @@ body { background-color: #161840; color: #e8e8f4; font-family: Verdana, "DejaVu 
 h1 { color: #f0c75c; font-size: 15pt; margin-bottom: 2px; }
 h2 { color: #f0c75c; font-size: 11pt; margin-top: 14px; margin-bottom: 4px; }
 p { margin-top: 3px; margin-bottom: 5px; }
+ul { margin-top: 2px; margin-bottom: 5px; }
+li { margin-bottom: 2px; }
 td { color: #e8e8f4; font-size: 9pt; padding: 3px; vertical-align: middle; }
 .key { color: #7fe0ff; font-weight: bold; }
 .quote { color: #70ff70; font-weight: bold; }
@@ -37,8 +40,8 @@ comes the first again.</td></tr>
 </table>
 <p>The level follows from the picture and is shown beside <span class="key">Difficulty</span>:</p>
 <ul>
-<li><span class="key">Normal</span>: pictures 1 to 7, a board of 4 columns by 3 rows (11 tiles and one empty cell).</li>
-<li><span class="key">Hard</span>: pictures 8 to 24, a board of 3 columns by 5 rows (14 tiles and one empty cell).</li>
+<li><span class="key">Normal</span>: pictures 1 to 7, a board of 4 columns by 3 rows (11 tiles and the blank).</li>
+<li><span class="key">Hard</span>: pictures 8 to 24, a board of 3 columns by 5 rows (14 tiles and the blank).</li>
 </ul>
 
 <h2>The menu buttons</h2>
@@ -52,13 +55,17 @@ comes the first again.</td></tr>
 </table>
 
 <h2>Playing</h2>
-<p>The picture is cut into the cells of its board; the bottom-right cell becomes the empty one.
-First the tiles are mixed: the status line reads <span class="quote">Disordering... Please wait</span>
-while the empty cell wanders about, and <span class="quote">Done</span> when the mixing is over.
+<p>The picture is cut into the cells of its board. The piece from its
+<span class="key">bottom-right corner</span> is the <span class="key">blank</span>: it is not an empty
+hole, it shows its part of the picture like any tile, but it takes no clicks, and the tiles slide
+into its place. Before the mixing it stands in the bottom-right corner, where it belongs.</p>
+<p>First the tiles are mixed: the status line reads <span class="quote">Disordering... Please wait</span>
+while the blank wanders about, and <span class="quote">Done</span> when the mixing is over.
 Only then do the tiles take clicks and the clock starts.</p>
-<p>Click a tile that lies next to the empty cell (above, below, left or right of it) and it slides
-into the empty cell. Every move counts one click. The small picture on the right shows what the
-finished puzzle looks like.</p>
+<p>To find the blank, look for the bottom-right corner of the small picture on the right, which
+shows the finished puzzle: the tile on the board that shows that corner is the blank. Click a
+tile next to it (above, below, left or right of it) and the two change places. Every move counts
+one click; a click on the blank or on a tile further away does nothing.</p>
 <p><span class="key">Time</span> shows the minutes and seconds since the mixing ended, and
 <span class="key">Clicks</span> the moves you have made.</p>
 
@@ -110,10 +117,9 @@ void makeHelp() {
   QString page = QString::fromUtf8(kPage);
   page.replace("%PRODUCT%", WebLinks::ProductSite);
   saveBytes(page.toUtf8(), "Data/html/help.html");
-  const std::pair<const char*, const char*> icons[] = {
-      {"icon_32", "icon_32"},   {"Form2_Image5", "left"},    {"Form2_Image6", "right"},
-      {"Form2_Image2", "play"}, {"Form2_Image4", "help"},    {"Form2_Image7", "exit"},
-      {"Form1_Image4", "back"}, {"Form1_Image2", "restart"}, {"Form1_Image3", "stop"}};
+  const std::pair<const char*, const char*> icons[] = {{"icon_32", "icon_32"},      {"Form2_Image5", "left"},
+                                                       {"Form2_Image6", "right"},   {"Form1_Image4", "back"},
+                                                       {"Form1_Image2", "restart"}, {"Form1_Image3", "stop"}};
   for (auto [from, to] : icons)
     copyFile(QString("Data/Skin/%1.png").arg(from), QString("Data/html/img/%1.png").arg(to));
   // The banner at half size, so it sits in the text like an icon.

@@ -152,7 +152,7 @@ struct TuneSpec {
   int melodyProgram, altMelodyProgram, harmonyProgram, bassProgram;
   bool arpeggio;  // harmony as broken chords rather than held pads
   std::vector<Chord> sectionA, sectionB;
-  std::vector<char> form;  // 'I' intro bars, 'A', 'B' sections, 'E' ending
+  std::vector<char> form;  // 'I' intro bars, 'A', 'B' sections, 'E' ending (four bars)
   uint64_t seed;
 };
 
@@ -224,13 +224,35 @@ QByteArray compose(const TuneSpec& s) {
       for (size_t i = 0; i < chords.size(); ++i) playChord(bar + int(i), chords[i], true, i + 1 == chords.size());
       bar += int(chords.size());
       ++sectionCount;
-    } else {  // ending: the home chord held, melody on the tonic
+    } else {  // ending: a cadence (IV or iv, then V7) slowing down into the home chord, held
       const Chord home = s.sectionA[0];
-      for (int t : home.tones()) harm.note(bar * kBar, 2 * kBar, 1, t + 24, 60);
-      bass.note(bar * kBar, 2 * kBar, 2, home.root, 90);
-      mel.note(bar * kBar, 2 * kBar, 0, home.root + 36, 88);
-      drums.note(bar * kBar, kPpq, 9, 49, 70);  // crash
-      drums.note(bar * kBar, kPpq, 9, 36, 90);
+      auto bassOctave = [](int key) { return key > A ? key - 12 : key; };
+      const Chord pre{bassOctave(home.root + 5), home.minor}, dominant{bassOctave(home.root + 7), false};
+      const int third = home.minor ? 3 : 4;
+      const int tonic = home.root + 36;  // the melody's home note
+      playChord(bar, pre, true, false);
+      playChord(bar + 1, dominant, true, true);
+      harm.note((bar + 1) * kBar, kBar - 20, 1, dominant.root + 34, 52);  // the dominant's seventh
+      const std::array<std::pair<int, int>, 6> cadence = {
+          {{2, 5}, {1, third}, {1, 2}, {2, 2}, {1, -1}, {1, 2}}};  // (beats, step from the tonic)
+      int t = bar * kBar;
+      for (auto [beats, step] : cadence) {
+        mel.note(t, beats * kPpq - 24, 0, tonic + step, 86);
+        t += beats * kPpq;
+      }
+      // ritardando over the dominant's bar; the final chord at a still slower pace
+      const double slower[4] = {0.94, 0.88, 0.82, 0.76};
+      for (int beat = 0; beat < 4; ++beat)
+        meta.tempo((bar + 1) * kBar + beat * kPpq, int(std::lround(s.bpm * slower[beat])));
+      bar += 2;
+      meta.tempo(bar * kBar, int(std::lround(s.bpm * 0.7)));
+      harm.program(bar * kBar, 1, 48);  // strings hold the final chord to its end
+      for (int k : home.tones()) harm.note(bar * kBar, 2 * kBar, 1, k + 24, 62);
+      harm.note(bar * kBar, 2 * kBar, 1, home.root + 36, 56);
+      bass.note(bar * kBar, 2 * kBar, 2, home.root, 92);
+      mel.note(bar * kBar, 2 * kBar, 0, tonic, 90);
+      drums.note(bar * kBar, kPpq, 9, 49, 72);  // crash
+      drums.note(bar * kBar, kPpq, 9, 36, 92);
       bar += 2;
     }
   }
@@ -239,9 +261,12 @@ QByteArray compose(const TuneSpec& s) {
 
 }  // namespace
 
+// Each tune ends a second or two before the window that plays it starts it again (the intro
+// at the menu's 135th counted second, the game tune at the game window's 232nd), so the
+// restart follows the final chord without a long silence. Tempo and form set the length.
 void makeMusic() {
   const TuneSpec intro{"Tessaly Intro",
-                       96,
+                       89,
                        73 /*flute*/,
                        11 /*vibraphone*/,
                        48 /*strings*/,
@@ -252,7 +277,7 @@ void makeMusic() {
                        {'I', 'I', 'I', 'I', 'A', 'A', 'B', 'A', 'B', 'E'},
                        0x1A7F0001};
   const TuneSpec game{"Tessaly Game",
-                      112,
+                      110,
                       12 /*marimba*/,
                       4 /*electric piano*/,
                       24 /*nylon guitar*/,

@@ -183,12 +183,15 @@ QImage canvas(int w, int h) {
   return img;
 }
 
-// A round glossy button face; `draw` adds the symbol in a 32-unit coordinate system.
-QImage roundButton(int size, QColor base, const std::function<void(QPainter&)>& draw) {
-  QImage img = canvas(size, size);
+// A round glossy button face of `diameter` pixels centred at `centre` on a transparent
+// canvas of `size`; `draw` adds the symbol in a 32-unit coordinate system over the face.
+QImage roundButton(QSize size, QPointF centre, double diameter, QColor base,
+                   const std::function<void(QPainter&)>& draw) {
+  QImage img = canvas(size.width(), size.height());
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
-  p.scale(size / 32.0, size / 32.0);
+  p.translate(centre.x() - diameter / 2, centre.y() - diameter / 2);
+  p.scale(diameter / 32.0, diameter / 32.0);
   QRadialGradient g(QPointF(12, 10), 22);
   g.setColorAt(0, base.lighter(160));
   g.setColorAt(0.6, base);
@@ -201,6 +204,10 @@ QImage roundButton(int size, QColor base, const std::function<void(QPainter&)>& 
   p.drawEllipse(QRectF(8, 4, 16, 9));
   draw(p);
   return img;
+}
+
+QImage roundButton(int size, QColor base, const std::function<void(QPainter&)>& draw) {
+  return roundButton(QSize(size, size), QPointF(size / 2.0, size / 2.0), size, base, draw);
 }
 
 void arrowSymbol(QPainter& p, bool right) {
@@ -249,9 +256,26 @@ void makeIcons() {
     p.setBrush(QColor(255, 250, 230));
     p.drawPolygon(head);
   };
-  savePng(roundButton(32, green, play), "Data/Skin/Form2_Image2.png");
-  savePng(roundButton(48, blue, help), "Data/Skin/Form2_Image4.png");
-  savePng(roundButton(32, red, exitSym), "Data/Skin/Form2_Image7.png");
+  // The menu's Play, Help and Exit buttons: pictures of their control boxes (Help's box is
+  // 48 x 40), each face drawn where it leaves the caption below the box clear, all three
+  // of one size. Their captions start 24, 38 and 32 pixels below the boxes' tops.
+  constexpr double kMenuFace = 24;
+  const struct {
+    const char* control;
+    const char* helpName;
+    QSize box;
+    double captionRow;  // first pixel row of the box that the caption covers
+    QColor base;
+    std::function<void(QPainter&)> symbol;
+  } menuButtons[] = {{"Image2", "play", {32, 32}, 24, green, play},
+                     {"Image4", "help", {48, 40}, 38, blue, help},
+                     {"Image7", "exit", {32, 32}, 32, red, exitSym}};
+  for (const auto& b : menuButtons) {
+    const QPointF centre(b.box.width() / 2.0, b.captionRow - kMenuFace / 2 - 0.5);
+    savePng(roundButton(b.box, centre, kMenuFace, b.base, b.symbol), QString("Data/Skin/Form2_%1.png").arg(b.control));
+    // The help page shows each button whole at the arrows' size.
+    savePng(roundButton(32, b.base, b.symbol), QString("Data/html/img/%1.png").arg(b.helpName));
+  }
   savePng(roundButton(32, orange, [](QPainter& p) { arrowSymbol(p, true); }), "Data/Skin/Form2_Image6.png");
   savePng(roundButton(32, orange, [](QPainter& p) { arrowSymbol(p, false); }), "Data/Skin/Form2_Image5.png");
   savePng(roundButton(32, blue, [](QPainter& p) { arrowSymbol(p, false); }), "Data/Skin/Form1_Image4.png");

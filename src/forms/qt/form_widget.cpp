@@ -35,6 +35,22 @@ QFont toQFont(const Font& f) {
   return q;
 }
 
+// The HTML view in the windows' colours: navy page, light text (list bullets take it too),
+// a thin violet frame like the wells of the window art, and a gold scroll bar.
+constexpr const char* kHtmlViewStyle = R"(
+QTextBrowser { background-color: #161840; color: #e8e8f4; border: 1px solid #6e64b4;
+               selection-background-color: #f0c75c; selection-color: #161840; }
+QScrollBar { background: #0c0e26; border: none; margin: 0; }
+QScrollBar:vertical { width: 11px; }
+QScrollBar:horizontal { height: 11px; }
+QScrollBar::handle { background: #c9a24e; border: 1px solid #f0d58a; border-radius: 4px; margin: 1px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: #f0c75c; }
+QScrollBar::handle:vertical { min-height: 24px; }
+QScrollBar::handle:horizontal { min-width: 24px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+)";
+
 int buttonState(Qt::MouseButtons b) {
   int s = 0;
   if (b & Qt::LeftButton) s |= kLeftButton;
@@ -194,6 +210,7 @@ QTextBrowser* FormWidget::browser(HtmlView& view) {
   auto it = browsers_.find(&view);
   if (it != browsers_.end()) return it->second;
   auto* b = new QTextBrowser(this);
+  b->setStyleSheet(kHtmlViewStyle);
   b->setOpenLinks(false);
   b->setOpenExternalLinks(false);
   connect(b, &QTextBrowser::anchorClicked, this, [this, b](const QUrl& url) {
