@@ -82,8 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CHECK(ini::setValue(*after, section, key, value) == after);
   bool sameEntry = forms::equalNoCase(ini::asUtf8(probeSection), ini::asUtf8(section)) &&
                    forms::equalNoCase(ini::asUtf8(probeKey), ini::asUtf8(key));
-  if (!sameEntry) CHECK(ini::findValue(*after, probeSection, probeKey) ==
-                        ini::findValue(text, probeSection, probeKey));
+  if (!sameEntry) CHECK(ini::findValue(*after, probeSection, probeKey) == ini::findValue(text, probeSection, probeKey));
   platform::getProfileString(section, key, "", out, 255, path);
   CHECK(out == cut(ini::asUtf8(value)));
   return 0;

@@ -84,10 +84,14 @@ void appendUtf8(std::string& out, char32_t cp) {
 char32_t codePoint(std::string_view s, std::size_t i, std::size_t n) {
   auto b = [&](std::size_t k) { return char32_t(static_cast<unsigned char>(s[i + k])); };
   switch (n) {
-    case 1: return b(0);
-    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    case 1:
+      return b(0);
+    case 2:
+      return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3:
+      return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    default:
+      return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
   }
 }
 
@@ -99,9 +103,7 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char32_t fromCp1252(unsigned char b) {
-  return (b >= 0x80 && b < 0xA0) ? char32_t(kCp1252High[b - 0x80]) : char32_t(b);
-}
+char32_t fromCp1252(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? char32_t(kCp1252High[b - 0x80]) : char32_t(b); }
 
 // The Windows-1252 bytes of UTF-8 text, or nothing when a character has none.
 std::optional<std::string> toCp1252(std::string_view utf8) {
@@ -201,7 +203,7 @@ enum class Kind { Blank, Comment, Section, Value, Other };
 
 struct Parsed {
   Kind kind = Kind::Blank;
-  std::string_view name;  // section or key name, trimmed
+  std::string_view name;       // section or key name, trimmed
   std::size_t valueStart = 0;  // value lines: where the value begins (past '=' and blanks)
 };
 
@@ -266,8 +268,7 @@ std::string encodeValue(std::string_view value) {
 
 std::string decodeValue(std::string_view raw) {
   raw = trim(raw);
-  if (raw.size() >= 2 && isQuote(raw.front()) && raw.back() == raw.front())
-    raw = raw.substr(1, raw.size() - 2);
+  if (raw.size() >= 2 && isQuote(raw.front()) && raw.back() == raw.front()) raw = raw.substr(1, raw.size() - 2);
   return std::string(raw);
 }
 
@@ -283,8 +284,7 @@ Document parse(std::string bytes) {
   Document doc;
   std::string_view b = bytes;
   if (b.substr(0, 2) == kUtf16LEBom || b.substr(0, 2) == kUtf16BEBom) {
-    doc.encoding = b.substr(0, 2) == kUtf16LEBom ? Document::Encoding::Utf16LE
-                                                 : Document::Encoding::Utf16BE;
+    doc.encoding = b.substr(0, 2) == kUtf16LEBom ? Document::Encoding::Utf16LE : Document::Encoding::Utf16BE;
     doc.text = fromUtf16(b.substr(2), doc.encoding == Document::Encoding::Utf16BE);
     return doc;
   }
@@ -296,15 +296,17 @@ Document parse(std::string bytes) {
 
 std::string serialize(Document doc) {
   switch (doc.encoding) {
-    case Document::Encoding::Utf16LE: return std::string(kUtf16LEBom) + toUtf16(doc.text, false);
-    case Document::Encoding::Utf16BE: return std::string(kUtf16BEBom) + toUtf16(doc.text, true);
-    case Document::Encoding::EightBit: break;
+    case Document::Encoding::Utf16LE:
+      return std::string(kUtf16LEBom) + toUtf16(doc.text, false);
+    case Document::Encoding::Utf16BE:
+      return std::string(kUtf16BEBom) + toUtf16(doc.text, true);
+    case Document::Encoding::EightBit:
+      break;
   }
   return std::move(doc.text);
 }
 
-std::optional<std::string> findValue(const Document& doc, std::string_view section,
-                                     std::string_view key) {
+std::optional<std::string> findValue(const Document& doc, std::string_view section, std::string_view key) {
   const std::string wantSection = asUtf8(section), wantKey = asUtf8(key);
   std::string_view text = doc.text;
   bool inSection = false;
@@ -326,8 +328,7 @@ std::optional<std::string> findValue(const Document& doc, std::string_view secti
   return std::nullopt;
 }
 
-bool setValue(Document& doc, std::string_view section, std::string_view key,
-              std::string_view value, bool* changed) {
+bool setValue(Document& doc, std::string_view section, std::string_view key, std::string_view value, bool* changed) {
   if (changed) *changed = false;
   if (!validSectionName(section) || !validKeyName(key) || !validValue(value)) return false;
   const std::string wantSection = asUtf8(section), wantKey = asUtf8(key);
@@ -373,13 +374,12 @@ bool setValue(Document& doc, std::string_view section, std::string_view key,
   return true;
 }
 
-std::optional<std::string> findValue(std::string_view bytes, std::string_view section,
-                                     std::string_view key) {
+std::optional<std::string> findValue(std::string_view bytes, std::string_view section, std::string_view key) {
   return findValue(parse(std::string(bytes)), section, key);
 }
 
-std::optional<std::string> setValue(std::string_view bytes, std::string_view section,
-                                    std::string_view key, std::string_view value) {
+std::optional<std::string> setValue(std::string_view bytes, std::string_view section, std::string_view key,
+                                    std::string_view value) {
   Document doc = parse(std::string(bytes));
   if (!setValue(doc, section, key, value)) return std::nullopt;
   return serialize(std::move(doc));
@@ -534,9 +534,8 @@ IniSnapshot::IniSnapshot(std::string_view path) {
   }
 }
 
-std::size_t IniSnapshot::getString(std::string_view section, std::string_view key,
-                                   std::string_view defaultValue, std::string& out,
-                                   std::size_t bufferChars) const {
+std::size_t IniSnapshot::getString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                   std::string& out, std::size_t bufferChars) const {
   out.clear();
   if (bufferChars == 0) return 0;
   std::optional<std::string> value;
@@ -546,14 +545,12 @@ std::size_t IniSnapshot::getString(std::string_view section, std::string_view ke
   return count;
 }
 
-std::size_t getProfileString(std::string_view section, std::string_view key,
-                             std::string_view defaultValue, std::string& out,
-                             std::size_t bufferChars, std::string_view path) {
+std::size_t getProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                             std::string& out, std::size_t bufferChars, std::string_view path) {
   return IniSnapshot(path).getString(section, key, defaultValue, out, bufferChars);
 }
 
-bool writeProfileStrings(const std::vector<IniEntry>& entries, std::string_view path,
-                         IniFailure* failure) {
+bool writeProfileStrings(const std::vector<IniEntry>& entries, std::string_view path, IniFailure* failure) {
   std::string target = path.empty() ? std::string() : mapPath(path);
   auto fail = [&](const std::string& where, std::string_view reason) {
     if (failure) *failure = {where, std::string(reason)};
@@ -651,8 +648,8 @@ bool writeProfileStrings(const std::vector<IniEntry>& entries, std::string_view 
   return true;
 }
 
-bool writeProfileString(std::string_view section, std::string_view key, std::string_view value,
-                        std::string_view path, IniFailure* failure) {
+bool writeProfileString(std::string_view section, std::string_view key, std::string_view value, std::string_view path,
+                        IniFailure* failure) {
   return writeProfileStrings({{std::string(section), std::string(key), std::string(value)}}, path, failure);
 }
 

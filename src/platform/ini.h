@@ -61,21 +61,19 @@ std::string serialize(Document doc);
 
 // The value of `key` in `section` (as UTF-8, quotes removed), or nothing when either is
 // missing.
-std::optional<std::string> findValue(const Document& doc, std::string_view section,
-                                     std::string_view key);
+std::optional<std::string> findValue(const Document& doc, std::string_view section, std::string_view key);
 
 // Stores `value` under `section` and `key`: in place of the key's value, else at the end of
 // its section, else in a new section at the end of the file. False, with `doc` unchanged,
 // when a name or the value cannot be written (see the valid... checks). `changed`, when
 // given, tells whether the text changed.
-bool setValue(Document& doc, std::string_view section, std::string_view key,
-              std::string_view value, bool* changed = nullptr);
+bool setValue(Document& doc, std::string_view section, std::string_view key, std::string_view value,
+              bool* changed = nullptr);
 
 // The same two on a file's bytes.
-std::optional<std::string> findValue(std::string_view bytes, std::string_view section,
-                                     std::string_view key);
-std::optional<std::string> setValue(std::string_view bytes, std::string_view section,
-                                    std::string_view key, std::string_view value);
+std::optional<std::string> findValue(std::string_view bytes, std::string_view section, std::string_view key);
+std::optional<std::string> setValue(std::string_view bytes, std::string_view section, std::string_view key,
+                                    std::string_view value);
 
 // Names that read back as written: no control characters and no blank at either end; a
 // section name without ']'; a key without '=' that does not start with ';', '#' or '['.
@@ -101,8 +99,7 @@ class IniSnapshot {
   explicit IniSnapshot(std::string_view path);
 
   // As getProfileString below, from the file as it was read.
-  std::size_t getString(std::string_view section, std::string_view key,
-                        std::string_view defaultValue, std::string& out,
+  std::size_t getString(std::string_view section, std::string_view key, std::string_view defaultValue, std::string& out,
                         std::size_t bufferChars) const;
 
  private:
@@ -115,9 +112,8 @@ class IniSnapshot {
 // Characters are UTF-8 sequences, so a letter is never cut in half. A missing or
 // unreadable file, section or key gives `defaultValue`, cut the same way. Returns the
 // number of characters placed in `out`.
-std::size_t getProfileString(std::string_view section, std::string_view key,
-                             std::string_view defaultValue, std::string& out,
-                             std::size_t bufferChars, std::string_view path);
+std::size_t getProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                             std::string& out, std::size_t bufferChars, std::string_view path);
 
 // Stores every entry, in their order, in one replacement of the INI file at `path`: all of
 // them land or none does. The folder that holds the file is created when it is missing
@@ -126,11 +122,10 @@ std::size_t getProfileString(std::string_view section, std::string_view key,
 // not followed for writing), its mode gives us no write permission (also when running as
 // root), or it cannot be read or replaced. Temporary files that earlier writes of this
 // file left behind (their process is gone) are removed.
-bool writeProfileStrings(const std::vector<IniEntry>& entries, std::string_view path,
-                         IniFailure* failure = nullptr);
+bool writeProfileStrings(const std::vector<IniEntry>& entries, std::string_view path, IniFailure* failure = nullptr);
 
 // One value, as above.
-bool writeProfileString(std::string_view section, std::string_view key, std::string_view value,
-                        std::string_view path, IniFailure* failure = nullptr);
+bool writeProfileString(std::string_view section, std::string_view key, std::string_view value, std::string_view path,
+                        IniFailure* failure = nullptr);
 
 }  // namespace platform

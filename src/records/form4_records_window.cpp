@@ -105,10 +105,9 @@ void Form4::Form_Load() {
   const char* normal = Levels::kNormal.section;
   const char* hard = Levels::kHard.section;
   const Read reads[] = {
-      {normal, "TIE1", true},  {normal, "CLI1", false},  {normal, "TIE2", true},
-      {normal, "CLI2", false}, {normal, "NAMCL", false}, {normal, "NAMTI", false},
-      {hard, "TIE1", true},    {hard, "CLI1", false},    {hard, "TIE2", true},
-      {hard, "CLI2", false},   {hard, "NAMCL", false},   {hard, "NAMTI", false},
+      {normal, "TIE1", true},   {normal, "CLI1", false},  {normal, "TIE2", true}, {normal, "CLI2", false},
+      {normal, "NAMCL", false}, {normal, "NAMTI", false}, {hard, "TIE1", true},   {hard, "CLI1", false},
+      {hard, "TIE2", true},     {hard, "CLI2", false},    {hard, "NAMCL", false}, {hard, "NAMTI", false},
   };
   std::vector<Module3::IniKey> keys;
   for (const Read& r : reads) keys.emplace_back(r.section, r.key);

@@ -82,8 +82,9 @@ void Form5::Label3_Click() {
     }
     platform::IniFailure failure;
     if (!values.empty() && !Module3::WriteIniValues(file, section, values, &failure))
-      rt.showMessage(std::string(beaten > 1 ? "Your records could not be saved: " : "Your record could not be saved: ") +
-                     failure.path + ": " + failure.reason + ". The records file was left as it was.");
+      rt.showMessage(
+          std::string(beaten > 1 ? "Your records could not be saved: " : "Your record could not be saved: ") +
+          failure.path + ": " + failure.reason + ". The records file was left as it was.");
   }
   Unload();
 }

@@ -26,7 +26,8 @@ std::string ReadIniValue(const std::string& filePath, const std::string& section
 std::vector<std::string> ReadIniValues(const std::string& filePath, const std::vector<IniKey>& keys) {
   platform::IniSnapshot file(filePath);
   std::vector<std::string> values(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) file.getString(keys[i].first, keys[i].second, "", values[i], kValueBuffer);
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    file.getString(keys[i].first, keys[i].second, "", values[i], kValueBuffer);
   return values;
 }
 

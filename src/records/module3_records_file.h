@@ -15,8 +15,7 @@ std::string RecordsFilePath(std::string_view programFolder);
 // The value of `key` in `section` of the INI file at `filePath`: at most 254 characters
 // (UTF-8 letters, never cut in half); the empty text when the file, the section or the
 // key is missing.
-std::string ReadIniValue(const std::string& filePath, const std::string& section,
-                         const std::string& key);
+std::string ReadIniValue(const std::string& filePath, const std::string& section, const std::string& key);
 
 // Several values, each as ReadIniValue gives it, from one reading of the file.
 using IniKey = std::pair<std::string, std::string>;  // section, key
@@ -24,17 +23,16 @@ std::vector<std::string> ReadIniValues(const std::string& filePath, const std::v
 
 // Stores `value` under `section` and `key`, creating the file's folder when it is
 // missing. Returns whether the value was stored; `failure`, when given, says why not.
-bool WriteIniValue(const std::string& filePath, const std::string& section,
-                   const std::string& key, const std::string& value,
-                   platform::IniFailure* failure = nullptr);
+bool WriteIniValue(const std::string& filePath, const std::string& section, const std::string& key,
+                   const std::string& value, platform::IniFailure* failure = nullptr);
 
 // Stores several values of one section, in their order, in one replacement of the file:
 // all of them are stored or none is (the file is then left as it was).
 struct IniValue {
   std::string key, value;
 };
-bool WriteIniValues(const std::string& filePath, const std::string& section,
-                    const std::vector<IniValue>& values, platform::IniFailure* failure = nullptr);
+bool WriteIniValues(const std::string& filePath, const std::string& section, const std::vector<IniValue>& values,
+                    platform::IniFailure* failure = nullptr);
 
 // Seconds as minutes, ':' and seconds, each at least two digits: 83 gives "01:23", 6000
 // gives "100:00", -1 gives "-01:59" (minutes are rounded down). Takes more than the

@@ -1,6 +1,12 @@
 // The real program under Xvfb, driven with xdotool as a person would drive it, checked on
 // screenshots. Each step leaves a screenshot in the artifacts folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,13 +16,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <fcntl.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -110,7 +109,8 @@ class Desktop {
   std::optional<Window> waitForOtherWindow(const QStringList& known, int timeoutMs = 10000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
-      const QString ids = run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(game_.processId())}, display_);
+      const QString ids =
+          run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(game_.processId())}, display_);
       for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
         Window win = geometry(id);
         if (!known.contains(id) && win.w > 0 && win.h > 0) return win;
@@ -415,7 +415,8 @@ void playPictureOneToTheEnd(Desktop& desk, const Window& menu, const QString& pr
   }
   const Clock::time_point doneSeen = Clock::now();
 
-  const QImage big = QImage(programDir + "/Data/Images/All/Level/Easy/Pic/Big/1.pic").convertToFormat(QImage::Format_RGB32);
+  const QImage big =
+      QImage(programDir + "/Data/Images/All/Level/Easy/Pic/Big/1.pic").convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(big.isNull());
   auto readBoard = [&](const QImage& screen) {
     Board b;

@@ -282,8 +282,8 @@ TEST_F(Completion, AFullDiskStoresNoneOfTheRecordsAndSaysWhereAndWhy) {
     }
     EXPECT_EQ(recordsBytes(), kStored) << "a record was stored in part";
     ASSERT_EQ(h.host().messages.size(), 1u);
-    EXPECT_EQ(h.host().messages[0], c.message + recordsFile().string() +
-                                        ": File too large. The records file was left as it was.");
+    EXPECT_EQ(h.host().messages[0],
+              c.message + recordsFile().string() + ": File too large. The records file was left as it was.");
     EXPECT_EQ(std::distance(fs::directory_iterator(recordsFile().parent_path()), {}), 1);
   }
 }
@@ -302,8 +302,8 @@ TEST_F(Completion, ARecordsFileThatMustNotBeReplacedIsLeftAndTheFailureTold) {
          ::chmod(recordsFile().c_str(), 0444);
        },
        [&] { return recordsBytes() == kStored; }, "Permission denied"},
-      {"a named pipe", [&] { ::mkfifo(recordsFile().c_str(), 0666); },
-       [&] { return fs::is_fifo(recordsFile()); }, "not a regular file"},
+      {"a named pipe", [&] { ::mkfifo(recordsFile().c_str(), 0666); }, [&] { return fs::is_fifo(recordsFile()); },
+       "not a regular file"},
       {"a link",
        [&] {
          std::ofstream(elsewhere) << kStored;
@@ -330,8 +330,8 @@ TEST_F(Completion, ARecordsFileThatMustNotBeReplacedIsLeftAndTheFailureTold) {
                     const auto& shown = h.host().messages;
                     if (shown.size() != 1) return 2;
                     // No records were stored: the game beats both.
-                    const std::string expected = "Your records could not be saved: " + recordsFile().string() +
-                                                 ": " + c.reason + ". The records file was left as it was.";
+                    const std::string expected = "Your records could not be saved: " + recordsFile().string() + ": " +
+                                                 c.reason + ". The records file was left as it was.";
                     if (shown[0] == expected) return 0;
                     std::fprintf(stderr, "told: %s\n", shown[0].c_str());
                     return 3;

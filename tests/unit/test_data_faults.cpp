@@ -5,7 +5,6 @@
 #include <stdlib.h>
 
 #include <cstdio>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -504,7 +503,8 @@ TEST_F(RecordsFaults, AHugeFileOfBlankLinesIsReadAndWrittenInLittleMoreMemoryTha
         dialog.Label3_Click();
         if (!h.host().messages.empty()) return 3;
         const long grown = support::peakMemoryBytes() - before;
-        std::fprintf(stderr, "memory grew by %.1f MB for a file of %.1f MB\n", grown / 1048576.0, fileBytes / 1048576.0);
+        std::fprintf(stderr, "memory grew by %.1f MB for a file of %.1f MB\n", grown / 1048576.0,
+                     fileBytes / 1048576.0);
 #if !defined(__SANITIZE_ADDRESS__)
         // Each read holds the file once; the write the old and the new text at most.
         if (grown > 3 * fileBytes) return 4;

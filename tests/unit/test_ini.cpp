@@ -29,9 +29,7 @@ namespace {
 class IniFile : public ::testing::Test {
  protected:
   // The game's way of naming the file: a folder and a backslash path below it.
-  std::string gamePath(const std::string& rel = "\\Config\\Pelset.dll") const {
-    return dir.string() + rel;
-  }
+  std::string gamePath(const std::string& rel = "\\Config\\Pelset.dll") const { return dir.string() + rel; }
   fs::path file() const { return dir / "Config" / "Pelset.dll"; }
 
   void put(const fs::path& p, const std::string& text) const {
@@ -45,8 +43,7 @@ class IniFile : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  std::string read(const std::string& section, const std::string& key,
-                   std::size_t buffer = 100000) const {
+  std::string read(const std::string& section, const std::string& key, std::size_t buffer = 100000) const {
     std::string out;
     getProfileString(section, key, "", out, buffer, gamePath());
     return out;
@@ -119,11 +116,9 @@ const std::vector<std::string>& awkwardValues() {
 TEST_F(IniFile, EveryValueReadsBackExactlyBesideTheOthers) {
   const auto& values = awkwardValues();
   auto key = [](std::size_t i) { return std::string("K").append(std::to_string(i)); };
-  for (std::size_t i = 0; i < values.size(); ++i)
-    ASSERT_TRUE(writeProfileString("EA", key(i), values[i], gamePath()));
+  for (std::size_t i = 0; i < values.size(); ++i) ASSERT_TRUE(writeProfileString("EA", key(i), values[i], gamePath()));
   ASSERT_TRUE(writeProfileString("HA", "NAMCL", "after", gamePath()));
-  for (std::size_t i = 0; i < values.size(); ++i)
-    EXPECT_EQ(read("EA", key(i)), values[i]) << "value " << i;
+  for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(read("EA", key(i)), values[i]) << "value " << i;
   EXPECT_EQ(read("HA", "NAMCL"), "after");
 
   // Written again under one key, each replaces the last and reads back the same.
@@ -137,7 +132,7 @@ TEST_F(IniFile, EveryValueReadsBackExactlyBesideTheOthers) {
 }
 
 TEST_F(IniFile, AReadGivesAtMostBufferLessOneCharactersAndCountsThem) {
-  std::string e = "\xC3\xA9";       // é, two bytes
+  std::string e = "\xC3\xA9";         // é, two bytes
   std::string euro = "\xE2\x82\xAC";  // €, three bytes
   struct Case {
     std::string stored;
@@ -215,8 +210,7 @@ const ReadCase kReadCases[] = {
     {"Windows-1252 punctuation", "[EA]\r\nNAMCL=\x80 \x93x\x94 \x9F\r\n", "EA", "NAMCL",
      "\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D \xC5\xB8"},
     {"UTF-8", "[EA]\r\nNAMCL=Jos\xC3\xA9\r\n", "EA", "NAMCL", "Jos\xC3\xA9"},
-    {"UTF-8 beside Windows-1252", "[EA]\r\nNAMCL=Jos\xE9\r\nNAMTI=Zo\xC3\xAB\r\n", "EA", "NAMTI",
-     "Zo\xC3\xAB"},
+    {"UTF-8 beside Windows-1252", "[EA]\r\nNAMCL=Jos\xE9\r\nNAMTI=Zo\xC3\xAB\r\n", "EA", "NAMTI", "Zo\xC3\xAB"},
     {"UTF-8 byte-order mark", "\xEF\xBB\xBF[EA]\r\nNAMCL=Ann\r\n", "EA", "NAMCL", "Ann"},
     {"UTF-16 little-endian", utf16(u"[EA]\r\nNAMCL=Jos\u00E9 \U0001F600\r\n"), "EA", "NAMCL",
      "Jos\xC3\xA9 \xF0\x9F\x98\x80"},
@@ -252,33 +246,56 @@ struct WriteCase {
 };
 
 const WriteCase kWriteCases[] = {
-    {"a new file has CR LF", std::nullopt, {{"EA", "NAMCL", "Ann"}, {"EA", "CLI1", "30"}},
+    {"a new file has CR LF",
+     std::nullopt,
+     {{"EA", "NAMCL", "Ann"}, {"EA", "CLI1", "30"}},
      "[EA]\r\nNAMCL=Ann\r\nCLI1=30\r\n"},
-    {"LF stays LF", "[EA]\nCLI1=5\n", {{"EA", "TIE1", "7"}, {"HA", "CLI1", "3"}},
+    {"LF stays LF",
+     "[EA]\nCLI1=5\n",
+     {{"EA", "TIE1", "7"}, {"HA", "CLI1", "3"}},
      "[EA]\nCLI1=5\nTIE1=7\n[HA]\nCLI1=3\n"},
-    {"CR only stays CR only", "[EA]\rCLI1=5\r[HA]\rCLI1=6\r", {{"EA", "TIE1", "7"}},
+    {"CR only stays CR only",
+     "[EA]\rCLI1=5\r[HA]\rCLI1=6\r",
+     {{"EA", "TIE1", "7"}},
      "[EA]\rCLI1=5\rTIE1=7\r[HA]\rCLI1=6\r"},
-    {"new lines take the first line end", "[EA]\r\nCLI1=5\n", {{"EA", "TIE1", "7"}},
-     "[EA]\r\nCLI1=5\nTIE1=7\r\n"},
-    {"no blank line before a new section", "[EA]\r\nCLI1=5\r\n", {{"HA", "CLI1", "3"}},
+    {"new lines take the first line end", "[EA]\r\nCLI1=5\n", {{"EA", "TIE1", "7"}}, "[EA]\r\nCLI1=5\nTIE1=7\r\n"},
+    {"no blank line before a new section",
+     "[EA]\r\nCLI1=5\r\n",
+     {{"HA", "CLI1", "3"}},
      "[EA]\r\nCLI1=5\r\n[HA]\r\nCLI1=3\r\n"},
-    {"a last line without a line end is ended", "[EA]\r\nCLI1=1", {{"EA", "TIE1", "2"}},
+    {"a last line without a line end is ended",
+     "[EA]\r\nCLI1=1",
+     {{"EA", "TIE1", "2"}},
      "[EA]\r\nCLI1=1\r\nTIE1=2\r\n"},
-    {"only the value changes", "; mine\r\n[ea]\r\n  Namcl = Old  \r\n cli1=5\r\n",
-     {{"EA", "NAMCL", "Ann"}}, "; mine\r\n[ea]\r\n  Namcl = Ann\r\n cli1=5\r\n"},
-    {"new keys after the section's last key", "[EA]\r\nCLI1=5\r\n; note\r\n\r\n[HA]\r\n",
-     {{"EA", "TIE1", "7"}}, "[EA]\r\nCLI1=5\r\nTIE1=7\r\n; note\r\n\r\n[HA]\r\n"},
+    {"only the value changes",
+     "; mine\r\n[ea]\r\n  Namcl = Old  \r\n cli1=5\r\n",
+     {{"EA", "NAMCL", "Ann"}},
+     "; mine\r\n[ea]\r\n  Namcl = Ann\r\n cli1=5\r\n"},
+    {"new keys after the section's last key",
+     "[EA]\r\nCLI1=5\r\n; note\r\n\r\n[HA]\r\n",
+     {{"EA", "TIE1", "7"}},
+     "[EA]\r\nCLI1=5\r\nTIE1=7\r\n; note\r\n\r\n[HA]\r\n"},
     {"blanks at the ends are quoted", "[EA]\r\n", {{"EA", "NAMCL", " Ann "}}, "[EA]\r\nNAMCL=\" Ann \"\r\n"},
-    {"a quoted value is quoted once more", "[EA]\r\n", {{"EA", "NAMCL", "'Ann'"}, {"EA", "NAMTI", "\"B\""}},
+    {"a quoted value is quoted once more",
+     "[EA]\r\n",
+     {{"EA", "NAMCL", "'Ann'"}, {"EA", "NAMTI", "\"B\""}},
      "[EA]\r\nNAMCL=\"'Ann'\"\r\nNAMTI=\"\"B\"\"\r\n"},
     {"no escapes", "[EA]\r\n", {{"EA", "NAMCL", "C:\\new \"x\""}}, "[EA]\r\nNAMCL=C:\\new \"x\"\r\n"},
-    {"Windows-1252 stays so", "[EA]\r\nNAMCL=Jos\xE9\r\n", {{"EA", "NAMTI", "Zo\xC3\xAB \xE2\x82\xAC"}},
+    {"Windows-1252 stays so",
+     "[EA]\r\nNAMCL=Jos\xE9\r\n",
+     {{"EA", "NAMTI", "Zo\xC3\xAB \xE2\x82\xAC"}},
      "[EA]\r\nNAMCL=Jos\xE9\r\nNAMTI=Zo\xEB \x80\r\n"},
-    {"Windows-1252 file, a name it cannot hold", "[EA]\r\nNAMCL=Jos\xE9\r\n",
-     {{"EA", "NAMTI", "\xF0\x9F\x98\x80"}}, "[EA]\r\nNAMCL=Jos\xE9\r\nNAMTI=\xF0\x9F\x98\x80\r\n"},
-    {"UTF-8 stays UTF-8", "\xEF\xBB\xBF[EA]\r\nNAMCL=Zo\xC3\xAB\r\n", {{"EA", "NAMTI", "Jos\xC3\xA9"}},
+    {"Windows-1252 file, a name it cannot hold",
+     "[EA]\r\nNAMCL=Jos\xE9\r\n",
+     {{"EA", "NAMTI", "\xF0\x9F\x98\x80"}},
+     "[EA]\r\nNAMCL=Jos\xE9\r\nNAMTI=\xF0\x9F\x98\x80\r\n"},
+    {"UTF-8 stays UTF-8",
+     "\xEF\xBB\xBF[EA]\r\nNAMCL=Zo\xC3\xAB\r\n",
+     {{"EA", "NAMTI", "Jos\xC3\xA9"}},
      "\xEF\xBB\xBF[EA]\r\nNAMCL=Zo\xC3\xAB\r\nNAMTI=Jos\xC3\xA9\r\n"},
-    {"UTF-16 stays UTF-16", utf16(u"[EA]\r\nNAMCL=Old\r\n"), {{"EA", "NAMCL", "Jos\xC3\xA9 \xF0\x9F\x98\x80"}},
+    {"UTF-16 stays UTF-16",
+     utf16(u"[EA]\r\nNAMCL=Old\r\n"),
+     {{"EA", "NAMCL", "Jos\xC3\xA9 \xF0\x9F\x98\x80"}},
      utf16(u"[EA]\r\nNAMCL=Jos\u00E9 \U0001F600\r\n")},
     {"UTF-16 big-endian too", utf16(u"[EA]\n", true), {{"EA", "CLI1", "5"}}, utf16(u"[EA]\nCLI1=5\n", true)},
 };
@@ -300,9 +317,8 @@ TEST_F(IniFile, NamesAndValuesThatCannotBeWrittenAreRefusedAndNothingIsStored) {
   const std::string before = "[EA]\nCLI1=5\n";
   put(file(), before);
   const std::vector<IniEntry> bad = {
-      {"E]A", "K", "v"}, {" EA", "K", "v"}, {"EA\n[HA]", "K", "v"}, {"EA", "K=V", "v"},
-      {"EA", ";K", "v"}, {"EA", "[K]", "v"},  {"EA", "K ", "v"},      {"EA", "K\r", "v"},
-      {"EA", "K", "Ann\nLee"}, {"EA", "K", "Ann\r"},
+      {"E]A", "K", "v"},  {" EA", "K", "v"}, {"EA\n[HA]", "K", "v"}, {"EA", "K=V", "v"},      {"EA", ";K", "v"},
+      {"EA", "[K]", "v"}, {"EA", "K ", "v"}, {"EA", "K\r", "v"},     {"EA", "K", "Ann\nLee"}, {"EA", "K", "Ann\r"},
   };
   for (const IniEntry& e : bad) {
     // Good values around the bad one are not stored either.
@@ -349,8 +365,8 @@ TEST_F(IniFile, AFullDiskLeavesTheOldFileWholeWithNoTemporaryBehind) {
     // One byte more than the file: the clicks alone would fit, the name does not.
     support::FileSizeLimit limit(old.size() + 1);
     ASSERT_TRUE(limit.ok());
-    stored = writeProfileStrings({{"EA", "NAMCL", "Annabel"}, {"EA", "CLI1", "32"}, {"EA", "TIE1", "11"}},
-                                 gamePath(), &why);
+    stored =
+        writeProfileStrings({{"EA", "NAMCL", "Annabel"}, {"EA", "CLI1", "32"}, {"EA", "TIE1", "11"}}, gamePath(), &why);
   }
   EXPECT_FALSE(stored);
   EXPECT_EQ(why.path, file().string());
