@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@
 namespace ini = platform::ini;
 
 namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // What a read into the game's 255-character buffer gives for a value.
 std::string cut(const std::string& v) { return std::string(forms::utf8Left(v, 254)); }
@@ -44,15 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& probeKey = parts[4];
   const std::string text(in);
 
-  // Values never reach the file in a form that could end a line.
+  // A value that the format can hold reads back as itself, and never ends a line.
   std::string encoded = ini::encodeValue(value);
-  CHECK(encoded.find_first_of("\r\n") == std::string::npos);
-  CHECK(ini::decodeValue(encoded) == value);
+  if (ini::validValue(value)) {
+    CHECK(encoded.find_first_of("\r\n") == std::string::npos);
+    CHECK(ini::decodeValue(encoded) == value);
+  }
 
   // Reading the file as it stands; a cut never splits a letter.
   const std::string path = scratch.dir + "\\Config\\Pelset.dll";
+  const std::string native = scratch.dir + "/Config/Pelset.dll";
   std::filesystem::create_directories(scratch.dir + "/Config");
-  std::ofstream(scratch.dir + "/Config/Pelset.dll", std::ios::binary | std::ios::trunc) << text;
+  std::ofstream(native, std::ios::binary | std::ios::trunc) << text;
   std::optional<std::string> before = ini::findValue(text, section, key);
   std::string out;
   std::size_t n = platform::getProfileString(section, key, "", out, 255, path);
@@ -61,17 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   forms::utf8Left(out, std::size_t(-1), &recount);
   CHECK(n == recount && n <= 254);
 
-  // Writing: refused exactly for names the format cannot hold, else stored in place.
-  bool namesOk = ini::validSectionName(section) && ini::validKeyName(key);
+  // Writing: refused exactly for what the format cannot hold, else stored in place, in the
+  // file as the text-level routine makes it.
+  bool storable = ini::validSectionName(section) && ini::validKeyName(key) && ini::validValue(value);
   std::optional<std::string> after = ini::setValue(text, section, key, value);
-  CHECK(after.has_value() == namesOk);
-  CHECK(platform::writeProfileString(section, key, value, path) == namesOk);
-  if (!namesOk) return 0;
-  CHECK(ini::findValue(*after, section, key) == value);
+  CHECK(after.has_value() == storable);
+  CHECK(platform::writeProfileString(section, key, value, path) == storable);
+  if (!storable) return 0;
+  CHECK(slurp(native) == *after);
+  CHECK(ini::findValue(*after, section, key) == ini::asUtf8(value));
   CHECK(ini::setValue(*after, section, key, value) == after);
-  bool sameEntry = forms::equalNoCase(probeSection, section) && forms::equalNoCase(probeKey, key);
+  bool sameEntry = forms::equalNoCase(ini::asUtf8(probeSection), ini::asUtf8(section)) &&
+                   forms::equalNoCase(ini::asUtf8(probeKey), ini::asUtf8(key));
   if (!sameEntry) CHECK(ini::findValue(*after, probeSection, probeKey) == ini::findValue(text, probeSection, probeKey));
   platform::getProfileString(section, key, "", out, 255, path);
-  CHECK(out == cut(value));
+  CHECK(out == cut(ini::asUtf8(value)));
   return 0;
 }

@@ -217,7 +217,8 @@ class TextBox : public Control {
   TextBox(Form& owner, std::string name) : Control(owner, std::move(name), Kind::TextBox) {}
 
   const std::string& text() const { return text_; }
-  void setText(const std::string& t);  // cut to MaxLength characters when it is set
+  // One line (line breaks become blanks), cut to MaxLength characters (code points).
+  void setText(const std::string& t);
   int maxLength() const { return maxLength_; }
   Color foreColor() const { return foreColor_; }
   Color backColor() const { return backColor_; }

@@ -78,9 +78,7 @@ bool equalNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-namespace {
-// Length of the well-formed UTF-8 sequence at s[i], or 1 for a byte that starts none.
-std::size_t sequenceLength(std::string_view s, std::size_t i) {
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
   auto c = static_cast<unsigned char>(s[i]);
   if (c < 0x80) return 1;
   std::size_t n = 0;
@@ -105,12 +103,11 @@ std::size_t sequenceLength(std::string_view s, std::size_t i) {
     if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
   return n;
 }
-}  // namespace
 
 std::string_view utf8Left(std::string_view text, std::size_t letters, std::size_t* count) {
   std::size_t pos = 0, taken = 0;
   while (pos < text.size() && taken < letters) {
-    pos += sequenceLength(text, pos);
+    pos += utf8SequenceLength(text, pos);
     ++taken;
   }
   if (count) *count = taken;

@@ -24,6 +24,9 @@ bool toInt16(double value, std::int16_t* out);
 // Equal without regard to the case of ASCII letters (file, section and key names).
 bool equalNoCase(std::string_view a, std::string_view b);
 
+// The length of the well-formed UTF-8 sequence at text[i], or 1 for a byte that starts none.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i);
+
 // The first `letters` letters of UTF-8 text, never a part of one: a well-formed sequence is
 // one letter, and so is any byte that starts none. `count` receives the letters taken.
 std::string_view utf8Left(std::string_view text, std::size_t letters, std::size_t* count = nullptr);

@@ -1,13 +1,17 @@
 #include "platform/ini.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <new>
+#include <random>
 #include <vector>
 
 #include "forms/text.h"
@@ -17,7 +21,10 @@ namespace platform {
 namespace ini {
 namespace {
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LEBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BEBom = "\xFE\xFF";
+constexpr std::size_t npos = std::string_view::npos;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -26,63 +33,211 @@ bool isControl(char c) {
   return u < 0x20 || u == 0x7F;
 }
 
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
 std::string_view trim(std::string_view s) {
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
   return s;
 }
 
-struct Line {
-  std::string_view content;  // without the line break
-  std::string_view eol;      // "\n", "\r\n", or empty on a last line without one
+// ---- Characters ------------------------------------------------------------------------
+
+bool validUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t n = forms::utf8SequenceLength(s, i);
+    if (n == 1) return false;
+    i += n;
+  }
+  return true;
+}
+
+bool isAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
+
+// The code point of the well-formed sequence of `n` bytes at s[i].
+char32_t codePoint(std::string_view s, std::size_t i, std::size_t n) {
+  auto b = [&](std::size_t k) { return char32_t(static_cast<unsigned char>(s[i + k])); };
+  switch (n) {
+    case 1:
+      return b(0);
+    case 2:
+      return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3:
+      return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    default:
+      return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+  }
+}
+
+// Windows-1252 bytes 0x80 to 0x9F; the five it leaves undefined map to the C1 controls of
+// the same number, as the Windows conversion does, so that every byte survives a round trip.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-std::vector<Line> splitLines(std::string_view text) {
-  std::vector<Line> lines;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t nl = text.find('\n', pos);
-    std::size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
-    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-    if (end > pos && text[end - 1] == '\r') --end;
-    lines.push_back({text.substr(pos, end - pos), text.substr(end, next - end)});
-    pos = next;
+char32_t fromCp1252(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? char32_t(kCp1252High[b - 0x80]) : char32_t(b); }
+
+// The Windows-1252 bytes of UTF-8 text, or nothing when a character has none.
+std::optional<std::string> toCp1252(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t n = forms::utf8SequenceLength(utf8, i);
+    char32_t cp = codePoint(utf8, i, n);
+    i += n;
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+      out += char(cp);
+      continue;
+    }
+    int found = -1;
+    for (int k = 0; k < 32; ++k)
+      if (kCp1252High[k] == cp) found = k;
+    if (found < 0) return std::nullopt;
+    out += char(0x80 + found);
   }
-  return lines;
+  return out;
+}
+
+// ---- UTF-16 files ----------------------------------------------------------------------
+
+std::string fromUtf16(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  auto unit = [&](std::size_t i) {
+    auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+    return bigEndian ? char32_t(a << 8 | b) : char32_t(b << 8 | a);
+  };
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {  // an odd last byte is no character
+    char32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+      char32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    appendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? char32_t(0xFFFD) : u);
+  }
+  return out;
+}
+
+std::string toUtf16(std::string_view utf8, bool bigEndian) {
+  std::string out;
+  out.reserve(utf8.size() * 2);
+  auto put = [&](char32_t u) {
+    char hi = char(u >> 8), lo = char(u & 0xFF);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t n = forms::utf8SequenceLength(utf8, i);
+    char32_t cp = n == 1 ? fromCp1252(static_cast<unsigned char>(utf8[i])) : codePoint(utf8, i, n);
+    i += n;
+    if (cp >= 0x10000) {
+      put(0xD800 + ((cp - 0x10000) >> 10));
+      put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      put(cp);
+    }
+  }
+  return out;
+}
+
+// ---- Lines -----------------------------------------------------------------------------
+
+// One line of a text: its content [start, end) and its line end [end, next).
+struct LineRef {
+  std::size_t start, end, next;
+};
+
+bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+LineRef lineAt(std::string_view text, std::size_t pos) {
+  std::size_t end = pos;
+  while (end < text.size() && !isLineEnd(text[end])) ++end;
+  std::size_t next = end;
+  if (next < text.size()) next += (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ? 2 : 1;
+  return {pos, end, next};
+}
+
+// The first line end of the text, which new lines copy; CR LF when it has none.
+std::string_view lineEndOf(std::string_view text, std::size_t from) {
+  for (std::size_t pos = from; pos < text.size();) {
+    LineRef l = lineAt(text, pos);
+    if (l.next > l.end) return text.substr(l.end, l.next - l.end);
+    pos = l.next;
+  }
+  return "\r\n";
 }
 
 enum class Kind { Blank, Comment, Section, Value, Other };
 
 struct Parsed {
-  Kind kind;
-  std::string_view name;  // section or key name, trimmed
-  std::string_view raw;   // the value as written, trimmed
+  Kind kind = Kind::Blank;
+  std::string_view name;       // section or key name, trimmed
+  std::size_t valueStart = 0;  // value lines: where the value begins (past '=' and blanks)
 };
 
-Parsed classify(std::string_view content) {
+Parsed classify(std::string_view text, const LineRef& line) {
+  std::string_view content = text.substr(line.start, line.end - line.start);
   std::string_view t = trim(content);
-  if (t.empty()) return {Kind::Blank, {}, {}};
-  if (t[0] == ';' || t[0] == '#') return {Kind::Comment, {}, {}};
+  if (t.empty()) return {Kind::Blank, {}, 0};
+  if (t[0] == ';' || t[0] == '#') return {Kind::Comment, {}, 0};
   if (t[0] == '[') {
     std::size_t close = t.find(']', 1);
-    std::size_t len = close == std::string_view::npos ? std::string_view::npos : close - 1;
-    return {Kind::Section, trim(t.substr(1, len)), {}};
+    std::size_t len = close == npos ? npos : close - 1;
+    return {Kind::Section, trim(t.substr(1, len)), 0};
   }
-  std::size_t eq = t.find('=');
-  if (eq == std::string_view::npos) return {Kind::Other, {}, {}};
-  return {Kind::Value, trim(t.substr(0, eq)), trim(t.substr(eq + 1))};
+  std::size_t eq = content.find('=');
+  if (eq == npos) return {Kind::Other, {}, 0};
+  std::size_t v = eq + 1;
+  while (v < content.size() && isBlank(content[v])) ++v;
+  return {Kind::Value, trim(content.substr(0, eq)), line.start + v};
 }
 
-std::string_view withoutBom(std::string_view text) {
-  if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
-  return text;
+// A name as it stands in the file against one asked for in UTF-8.
+bool nameMatches(std::string_view inFile, std::string_view wanted) {
+  if (forms::equalNoCase(inFile, wanted)) return true;
+  return !isAscii(inFile) && !validUtf8(inFile) && forms::equalNoCase(asUtf8(inFile), wanted);
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// UTF-8 text as it is put into the document.
+std::string stored(const Document& doc, const std::string& utf8) {
+  if (doc.encoding != Document::Encoding::EightBit || !doc.ansi || isAscii(utf8)) return utf8;
+  // A file of the "ANSI" routines gets their encoding when the text has one and cannot
+  // be mistaken for UTF-8 when read back.
+  std::optional<std::string> ansi = toCp1252(utf8);
+  if (ansi && !validUtf8(*ansi)) return *ansi;
+  return utf8;
 }
 
 }  // namespace
@@ -102,272 +257,376 @@ bool validKeyName(std::string_view name) {
   return true;
 }
 
-std::string encodeValue(std::string_view value) {
-  bool quote = !value.empty() && (isBlank(value.front()) || isBlank(value.back()) || value.front() == '"');
-  for (char c : value) quote = quote || isControl(c);
-  if (!quote) return std::string(value);
+bool validValue(std::string_view value) { return value.find_first_of("\r\n") == npos; }
 
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (char c : value) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (isControl(c)) {
-          auto u = static_cast<unsigned char>(c);
-          out += "\\x";
-          out += kHex[u >> 4];
-          out += kHex[u & 0xF];
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-  return out;
+std::string encodeValue(std::string_view value) {
+  bool enclosed = value.size() >= 2 && isQuote(value.front()) && value.back() == value.front();
+  bool quote = !value.empty() && (isBlank(value.front()) || isBlank(value.back()) || enclosed);
+  if (!quote) return std::string(value);
+  return "\"" + std::string(value) + "\"";
 }
 
 std::string decodeValue(std::string_view raw) {
-  if (raw.empty() || raw[0] != '"') return std::string(raw);
-  std::string out;
-  for (std::size_t i = 1; i < raw.size(); ++i) {
-    char c = raw[i];
-    if (c == '"') return out;  // whatever follows the closing quote is ignored
-    if (c != '\\' || i + 1 >= raw.size()) {
-      out += c;
-      continue;
-    }
-    char n = raw[++i];
-    switch (n) {
-      case '\\':
-        out += '\\';
-        break;
-      case '"':
-        out += '"';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case 'x':
-        if (i + 2 < raw.size() && hexDigit(raw[i + 1]) >= 0 && hexDigit(raw[i + 2]) >= 0) {
-          out += char(hexDigit(raw[i + 1]) * 16 + hexDigit(raw[i + 2]));
-          i += 2;
-          break;
-        }
-        [[fallthrough]];
-      default:  // not one of ours: keep it as written
-        out += '\\';
-        out += n;
-    }
-  }
-  return std::string(raw);  // never closed: a hand-written value, taken as it stands
+  raw = trim(raw);
+  if (raw.size() >= 2 && isQuote(raw.front()) && raw.back() == raw.front()) raw = raw.substr(1, raw.size() - 2);
+  return std::string(raw);
 }
 
-std::optional<std::string> findValue(std::string_view text, std::string_view section, std::string_view key) {
+std::string asUtf8(std::string_view text) {
+  if (validUtf8(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (char c : text) appendUtf8(out, fromCp1252(static_cast<unsigned char>(c)));
+  return out;
+}
+
+Document parse(std::string bytes) {
+  Document doc;
+  std::string_view b = bytes;
+  if (b.substr(0, 2) == kUtf16LEBom || b.substr(0, 2) == kUtf16BEBom) {
+    doc.encoding = b.substr(0, 2) == kUtf16LEBom ? Document::Encoding::Utf16LE : Document::Encoding::Utf16BE;
+    doc.text = fromUtf16(b.substr(2), doc.encoding == Document::Encoding::Utf16BE);
+    return doc;
+  }
+  if (b.substr(0, 3) == kUtf8Bom) doc.bodyStart = 3;
+  doc.ansi = !validUtf8(b.substr(doc.bodyStart));
+  doc.text = std::move(bytes);
+  return doc;
+}
+
+std::string serialize(Document doc) {
+  switch (doc.encoding) {
+    case Document::Encoding::Utf16LE:
+      return std::string(kUtf16LEBom) + toUtf16(doc.text, false);
+    case Document::Encoding::Utf16BE:
+      return std::string(kUtf16BEBom) + toUtf16(doc.text, true);
+    case Document::Encoding::EightBit:
+      break;
+  }
+  return std::move(doc.text);
+}
+
+std::optional<std::string> findValue(const Document& doc, std::string_view section, std::string_view key) {
+  const std::string wantSection = asUtf8(section), wantKey = asUtf8(key);
+  std::string_view text = doc.text;
   bool inSection = false;
-  for (const Line& line : splitLines(withoutBom(text))) {
-    Parsed p = classify(line.content);
+  for (std::size_t pos = doc.bodyStart; pos < text.size();) {
+    if (isLineEnd(text[pos])) {  // a blank line, passed over quickly
+      ++pos;
+      continue;
+    }
+    LineRef line = lineAt(text, pos);
+    pos = line.next;
+    Parsed p = classify(text, line);
     if (p.kind == Kind::Section) {
       if (inSection) return std::nullopt;  // only the first section of that name counts
-      inSection = forms::equalNoCase(p.name, section);
-    } else if (inSection && p.kind == Kind::Value && forms::equalNoCase(p.name, key)) {
-      return decodeValue(p.raw);
+      inSection = nameMatches(p.name, wantSection);
+    } else if (inSection && p.kind == Kind::Value && nameMatches(p.name, wantKey)) {
+      return asUtf8(decodeValue(text.substr(p.valueStart, line.end - p.valueStart)));
     }
   }
   return std::nullopt;
 }
 
-std::optional<std::string> setValue(std::string_view text, std::string_view section, std::string_view key,
-                                    std::string_view value) {
-  if (!validSectionName(section) || !validKeyName(key)) return std::nullopt;
-  std::string_view body = withoutBom(text);
-  std::string out(text.substr(0, text.size() - body.size()));
-  std::vector<Line> lines = splitLines(body);
-  std::string eol = !lines.empty() && lines[0].eol == "\r\n" ? "\r\n" : "\n";
-  std::string newLine = std::string(key) + "=" + encodeValue(value);
-  // A file may end in a line with no break, or with a lone CR; complete it before adding.
-  auto endLine = [&](std::string_view lineEol) {
-    if (lineEol.empty())
-      out += eol;
-    else if (lineEol.back() == '\r')
-      out += '\n';
-  };
+bool setValue(Document& doc, std::string_view section, std::string_view key, std::string_view value, bool* changed) {
+  if (changed) *changed = false;
+  if (!validSectionName(section) || !validKeyName(key) || !validValue(value)) return false;
+  const std::string wantSection = asUtf8(section), wantKey = asUtf8(key);
+  const std::string storedValue = stored(doc, encodeValue(asUtf8(value)));
+  std::string& text = doc.text;
+  const std::string eol(lineEndOf(text, doc.bodyStart));
 
-  constexpr std::size_t none = std::size_t(-1);
-  std::size_t header = none, keyLine = none, lastContent = none;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    Parsed p = classify(lines[i].content);
+  bool inSection = false;
+  std::size_t insertAt = npos;  // past the section's last key or other line
+  bool insertAfterLineEnd = true;
+  for (std::size_t pos = doc.bodyStart; pos < text.size();) {
+    if (isLineEnd(text[pos])) {
+      ++pos;
+      continue;
+    }
+    LineRef line = lineAt(text, pos);
+    pos = line.next;
+    Parsed p = classify(text, line);
     if (p.kind == Kind::Section) {
-      if (header != none) break;
-      if (forms::equalNoCase(p.name, section)) header = lastContent = i;
-    } else if (header != none) {
-      if (p.kind == Kind::Value && forms::equalNoCase(p.name, key)) {
-        keyLine = i;
-        break;
-      }
-      if (p.kind == Kind::Value || p.kind == Kind::Other) lastContent = i;
+      if (inSection) break;
+      inSection = nameMatches(p.name, wantSection);
+    } else if (inSection && p.kind == Kind::Value && nameMatches(p.name, wantKey)) {
+      // Only the value changes; the key keeps its spelling and spacing.
+      if (std::string_view(text).substr(p.valueStart, line.end - p.valueStart) == storedValue) return true;
+      text.replace(p.valueStart, line.end - p.valueStart, storedValue);
+      if (changed) *changed = true;
+      return true;
+    }
+    if (inSection && p.kind != Kind::Blank && p.kind != Kind::Comment) {
+      insertAt = line.next;
+      insertAfterLineEnd = line.next > line.end;
     }
   }
 
-  auto append = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-      out += lines[i].content;
-      out += lines[i].eol;
-    }
-  };
-  if (keyLine != none) {
-    append(0, keyLine);
-    out += newLine;
-    out += lines[keyLine].eol;
-    append(keyLine + 1, lines.size());
-  } else if (header != none) {
-    append(0, lastContent + 1);
-    endLine(lines[lastContent].eol);
-    out += newLine + eol;
-    append(lastContent + 1, lines.size());
-  } else {
-    out += body;
-    if (!lines.empty()) endLine(lines.back().eol);
-    if (!lines.empty() && !trim(lines.back().content).empty()) out += eol;
-    out += "[" + std::string(section) + "]" + eol + newLine + eol;
+  if (changed) *changed = true;
+  const std::string keyLine = stored(doc, wantKey) + "=" + storedValue + eol;
+  if (insertAt != npos) {
+    text.insert(insertAt, (insertAfterLineEnd ? "" : eol) + keyLine);
+    return true;
   }
-  return out;
+  if (text.size() > doc.bodyStart && text.back() != '\n' && text.back() != '\r') text += eol;
+  text += "[" + stored(doc, wantSection) + "]" + eol + keyLine;
+  return true;
+}
+
+std::optional<std::string> findValue(std::string_view bytes, std::string_view section, std::string_view key) {
+  return findValue(parse(std::string(bytes)), section, key);
+}
+
+std::optional<std::string> setValue(std::string_view bytes, std::string_view section, std::string_view key,
+                                    std::string_view value) {
+  Document doc = parse(std::string(bytes));
+  if (!setValue(doc, section, key, value)) return std::nullopt;
+  return serialize(std::move(doc));
 }
 
 }  // namespace ini
 
 namespace {
 
-std::string errorText(int err) { return std::strerror(err); }
+constexpr std::string_view kNotRegular = "not a regular file";
+constexpr std::string_view kLink = "a symbolic link, which is not written through";
 
-// The whole content of a regular file; nothing with `err` set when it cannot be read.
-std::optional<std::string> readWholeFile(const std::string& path, int* err, mode_t* mode = nullptr) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *err = errno;
-    return std::nullopt;
+// Reads the rest of an open file; false with errno set on failure. Room is left for what
+// a write adds, so that a large file is not copied to grow by a line.
+bool readAll(int fd, std::size_t sizeHint, std::string& text) {
+  try {
+    text.assign(sizeHint + 65536, '\0');
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return false;
   }
-  struct stat st;
-  int bad = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : !S_ISREG(st.st_mode) ? EINVAL : 0;
-  if (bad != 0) {
-    *err = bad;
-    ::close(fd);
-    return std::nullopt;
-  }
-  if (mode) *mode = st.st_mode & 07777;
-  std::string text;
-  char buf[65536];
+  std::size_t have = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *err = errno;
-      ::close(fd);
-      return std::nullopt;
+    if (have == text.size()) {  // the file grew meanwhile
+      try {
+        text.resize(text.size() * 2);
+      } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return false;
+      }
     }
+    ssize_t n = ::read(fd, text.data() + have, text.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
     if (n == 0) break;
-    text.append(buf, std::size_t(n));
+    have += std::size_t(n);
   }
+  text.resize(have);
+  return true;
+}
+
+// The content of a regular file for reading, following a link. Anything else is never
+// opened in a way that could wait, and reads as nothing.
+std::optional<std::string> readForLookup(const std::string& native) {
+  struct stat st;
+  if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> text;
+  std::string data;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readAll(fd, std::size_t(st.st_size), data))
+    text = std::move(data);
   ::close(fd);
   return text;
 }
 
-bool writeAll(int fd, std::string_view data) {
+bool inGroup(gid_t gid) {
+  if (gid == ::getegid()) return true;
+  int n = ::getgroups(0, nullptr);
+  if (n <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(n));
+  n = ::getgroups(n, groups.data());
+  for (int i = 0; i < n; ++i)
+    if (groups[std::size_t(i)] == gid) return true;
+  return false;
+}
+
+// Whether the file's mode lets us write it, as `ls -l` shows it. The superuser may write
+// anything, but a file that nobody may write is read-only for it too.
+bool modeAllowsWriting(const struct stat& st) {
+  uid_t me = ::geteuid();
+  if (me == 0) return (st.st_mode & 0222) != 0;
+  if (st.st_uid == me) return (st.st_mode & S_IWUSR) != 0;
+  if (inGroup(st.st_gid)) return (st.st_mode & S_IWGRP) != 0;
+  return (st.st_mode & S_IWOTH) != 0;
+}
+
+bool writeFully(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
     data.remove_prefix(std::size_t(n));
   }
   return true;
 }
 
+bool allDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool alnum(std::string_view s) {
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
+}
+
+// Temporary files are ".NAME.PID.NONCE.tmp", so that a later write can tell those whose
+// writer is gone. Earlier versions named them ".NAME.XXXXXX", with no owner to ask.
+bool isStaleTemporary(std::string_view entry, std::string_view base) {
+  std::string prefix = "." + std::string(base) + ".";
+  if (entry.substr(0, prefix.size()) != prefix) return false;
+  std::string_view rest = entry.substr(prefix.size());
+  if (rest.size() == 6 && alnum(rest)) return true;
+  constexpr std::string_view suffix = ".tmp";
+  if (rest.size() <= suffix.size() || rest.substr(rest.size() - suffix.size()) != suffix) return false;
+  std::string_view pidText = rest.substr(0, rest.find('.'));
+  if (!allDigits(pidText) || pidText.size() > 9) return false;
+  pid_t pid = pid_t(std::stol(std::string(pidText)));
+  if (pid == ::getpid()) return false;
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+void removeStaleTemporaries(const std::string& dir, const std::string& base) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(d))
+    if (isStaleTemporary(e->d_name, base)) stale.emplace_back(e->d_name);
+  ::closedir(d);
+  for (const std::string& name : stale) ::unlink((dir + "/" + name).c_str());
+}
+
+// A new temporary file beside the target, open for writing; -1 with errno set on failure.
+int createTemporary(const std::string& dir, const std::string& base, mode_t mode, std::string& name) {
+  static std::mt19937 nonce{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char tail[32];
+    std::snprintf(tail, sizeof tail, ".%ld.%08x.tmp", long(::getpid()), unsigned(nonce()));
+    name = dir + "/." + base + tail;
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 }  // namespace
 
-std::size_t getProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
-                             std::string& out, std::size_t bufferChars, std::string_view path) {
+IniSnapshot::IniSnapshot(std::string_view path) {
+  try {
+    if (auto native = resolvePath(path))
+      if (auto bytes = readForLookup(*native)) doc_ = ini::parse(std::move(*bytes));
+  } catch (const std::bad_alloc&) {  // a file too large to hold: no records in it
+    doc_.reset();
+  }
+}
+
+std::size_t IniSnapshot::getString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                   std::string& out, std::size_t bufferChars) const {
   out.clear();
   if (bufferChars == 0) return 0;
   std::optional<std::string> value;
-  if (auto native = resolvePath(path)) {
-    int err = 0;
-    if (auto text = readWholeFile(*native, &err)) value = ini::findValue(*text, section, key);
-  }
+  if (doc_) value = ini::findValue(*doc_, section, key);
   std::size_t count = 0;
   out.assign(forms::utf8Left(value ? std::string_view(*value) : defaultValue, bufferChars - 1, &count));
   return count;
 }
 
-bool writeProfileString(std::string_view section, std::string_view key, std::string_view value, std::string_view path,
-                        std::string* why) {
-  auto fail = [why](std::string reason) {
-    if (why) *why = std::move(reason);
+std::size_t getProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                             std::string& out, std::size_t bufferChars, std::string_view path) {
+  return IniSnapshot(path).getString(section, key, defaultValue, out, bufferChars);
+}
+
+bool writeProfileStrings(const std::vector<IniEntry>& entries, std::string_view path, IniFailure* failure) {
+  std::string target = path.empty() ? std::string() : mapPath(path);
+  auto fail = [&](const std::string& where, std::string_view reason) {
+    if (failure) *failure = {where, std::string(reason)};
     return false;
   };
-  if (!ini::validSectionName(section))
-    return fail("the section name \"" + std::string(section) + "\" cannot be stored");
-  if (!ini::validKeyName(key)) return fail("the key name \"" + std::string(key) + "\" cannot be stored");
-  if (path.empty()) return fail("no file name given");
+  auto failErrno = [&](const std::string& where) { return fail(where, std::strerror(errno)); };
 
-  std::string target = mapPath(path);
-  // Replace the file a link points to, not the link.
-  if (char* real = ::realpath(target.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
+  for (const IniEntry& e : entries) {
+    if (!ini::validSectionName(e.section))
+      return fail(target, "the section name \"" + e.section + "\" cannot be stored");
+    if (!ini::validKeyName(e.key)) return fail(target, "the key name \"" + e.key + "\" cannot be stored");
+    if (!ini::validValue(e.value)) return fail(target, "a value cannot hold a line break");
   }
+  if (path.empty()) return fail(target, "no file name given");
+
   std::size_t slash = target.rfind('/');
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
   std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (base.empty()) return fail(target + " names a folder, not a file");
+  if (base.empty()) return fail(target, "names a folder, not a file");
 
   struct stat st;
   if (::stat(dir.c_str(), &st) != 0) {
-    if (errno != ENOENT) return fail("cannot reach the folder " + dir + ": " + errorText(errno));
-    if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST)
-      return fail("cannot create the folder " + dir + ": " + errorText(errno));
+    if (errno != ENOENT) return failErrno(dir);
+    if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return failErrno(dir);
   } else if (!S_ISDIR(st.st_mode)) {
-    return fail(dir + " is not a folder");
+    return fail(dir, std::strerror(ENOTDIR));
   }
 
+  // The file is replaced where it stands; what it is decides whether it may be.
   std::string old;
-  bool existed = false;
-  mode_t mode = 0644;
-  int err = 0;
-  if (auto text = readWholeFile(target, &err, &mode)) {
-    old = std::move(*text);
-    existed = true;
-  } else if (err != ENOENT) {
-    return fail("cannot read " + target + ": " + errorText(err));
+  bool existed = ::lstat(target.c_str(), &st) == 0;
+  if (!existed && errno != ENOENT) return failErrno(target);
+  if (existed) {
+    if (S_ISLNK(st.st_mode)) return fail(target, kLink);
+    if (!S_ISREG(st.st_mode)) return fail(target, kNotRegular);
+    if (!modeAllowsWriting(st)) return fail(target, std::strerror(EACCES));
+    int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return failErrno(target);
+    struct stat opened;
+    bool same = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_ino == st.st_ino &&
+                opened.st_dev == st.st_dev;
+    bool read = same && readAll(fd, std::size_t(opened.st_size), old);
+    int err = errno;
+    ::close(fd);
+    if (!same) return fail(target, kNotRegular);  // replaced between the two looks
+    if (!read) return fail(target, std::strerror(err));
   }
 
-  std::optional<std::string> updated = ini::setValue(old, section, key, value);
-  if (existed && *updated == old) return true;
+  std::string updated;
+  try {
+    ini::Document doc = ini::parse(std::move(old));
+    bool changed = !existed;
+    for (const IniEntry& e : entries) {
+      bool one = false;
+      ini::setValue(doc, e.section, e.key, e.value, &one);
+      changed = changed || one;
+    }
+    if (!changed) return true;
+    updated = ini::serialize(std::move(doc));
+  } catch (const std::bad_alloc&) {  // a file too large to hold twice
+    return fail(target, std::strerror(ENOMEM));
+  }
 
-  std::string temp = dir + "/." + base + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return fail("cannot write in the folder " + dir + ": " + errorText(errno));
-  bool ok = writeAll(fd, *updated) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  err = errno;
+  removeStaleTemporaries(dir, base);
+  std::string temp;
+  // A new file gets 0666 less the umask, which open applies; a replaced one keeps its own.
+  int fd = createTemporary(dir, base, existed ? 0600 : 0666, temp);
+  if (fd < 0) return failErrno(dir);
+  bool ok = true;
+  if (existed) {
+    // Only the superuser may give the file back to its owner; failing that it is ours.
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) errno = 0;
+    ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+  }
+  ok = ok && writeFully(fd, updated) && ::fsync(fd) == 0;
+  int err = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
     err = errno;
@@ -378,7 +637,7 @@ bool writeProfileString(std::string_view section, std::string_view key, std::str
   }
   if (!ok) {
     ::unlink(temp.c_str());
-    return fail("cannot write " + target + ": " + errorText(err));
+    return fail(target, std::strerror(err));
   }
   // The rename itself reaches the disk with the folder.
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -387,6 +646,11 @@ bool writeProfileString(std::string_view section, std::string_view key, std::str
     ::close(dfd);
   }
   return true;
+}
+
+bool writeProfileString(std::string_view section, std::string_view key, std::string_view value, std::string_view path,
+                        IniFailure* failure) {
+  return writeProfileStrings({{std::string(section), std::string(key), std::string(value)}}, path, failure);
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "board/level_table.h"
 #include "forms/runtime.h"
@@ -93,26 +95,25 @@ void Form4::Form_Load() {
   Label2.setCaption(Label2.caption() + kAboutLines[2] + crlf + crlf);
   Label2.setCaption(Label2.caption() + kAboutLines[3] + crlf);
 
-  // The twelve reads in their order, six for each level; a time is converted as soon as
-  // it is read.
+  // The twelve values in their order, six for each level, from one reading of the file;
+  // a time is converted as it comes.
   struct Read {
     const char* section;
     const char* key;
     bool time;
-    std::string text;
   };
   const char* normal = Levels::kNormal.section;
   const char* hard = Levels::kHard.section;
-  Read reads[] = {
-      {normal, "TIE1", true, {}},  {normal, "CLI1", false, {}},  {normal, "TIE2", true, {}},
-      {normal, "CLI2", false, {}}, {normal, "NAMCL", false, {}}, {normal, "NAMTI", false, {}},
-      {hard, "TIE1", true, {}},    {hard, "CLI1", false, {}},    {hard, "TIE2", true, {}},
-      {hard, "CLI2", false, {}},   {hard, "NAMCL", false, {}},   {hard, "NAMTI", false, {}},
+  const Read reads[] = {
+      {normal, "TIE1", true},   {normal, "CLI1", false},  {normal, "TIE2", true}, {normal, "CLI2", false},
+      {normal, "NAMCL", false}, {normal, "NAMTI", false}, {hard, "TIE1", true},   {hard, "CLI1", false},
+      {hard, "TIE2", true},     {hard, "CLI2", false},    {hard, "NAMCL", false}, {hard, "NAMTI", false},
   };
-  for (Read& r : reads) {
-    r.text = Module3::ReadIniValue(Module3::RecordsFilePath(runtime().programFolder()), r.section, r.key);
-    if (r.time) r.text = RecordTimeText(r.text);
-  }
+  std::vector<Module3::IniKey> keys;
+  for (const Read& r : reads) keys.emplace_back(r.section, r.key);
+  std::vector<std::string> texts = Module3::ReadIniValues(Module3::RecordsFilePath(runtime().programFolder()), keys);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (reads[i].time) texts[i] = RecordTimeText(texts[i]);
   // Names and clicks are shown as stored: plain text, never parsed.
   struct Show {
     forms::Label& label;
@@ -122,7 +123,7 @@ void Form4::Form_Load() {
       {EName1, 4},  {EClicks1, 1}, {ETime1, 0}, {EName2, 5},  {EClicks2, 3}, {ETime2, 2},
       {HName1, 10}, {HClicks1, 7}, {HTime1, 6}, {HName2, 11}, {HClicks2, 9}, {HTime2, 8},
   };
-  for (const Show& s : shows) s.label.setCaption(reads[s.read].text);
+  for (const Show& s : shows) s.label.setCaption(texts[std::size_t(s.read)]);
 }
 
 void Form4::Label1_Click() {

@@ -1,5 +1,8 @@
 #include "records/form5_completion_dialog.h"
 
+#include <string>
+#include <vector>
+
 #include "board/form1_game_window.h"
 #include "forms/runtime.h"
 #include "records/module3_records_file.h"
@@ -61,25 +64,27 @@ void Form5::Label3_Click() {
     std::string storedClicks = Module3::ReadIniValue(file, section, "CLI1");
     std::string storedSeconds = Module3::ReadIniValue(file, section, "TIE2");
 
-    bool saved = true;
-    auto write = [&](const char* key, const std::string& value) {
-      // Each beaten value is written on its own; one failure is told once, at the end.
-      if (!Module3::WriteIniValue(file, section, key, value)) saved = false;
-    };
+    // The beaten records are written together, in one replacement of the file, so that a
+    // failure leaves the records as they were and never mixes two games.
+    std::vector<Module3::IniValue> values;
+    int beaten = 0;
     if (Module3::IsRecordBeaten(storedClicks, game.LbClicks.caption())) {
-      write("NAMCL", Text1.text());
-      write("CLI1", game.LbClicks.caption());
-      write("TIE1", game.LbSecs.caption());
+      values.push_back({"NAMCL", Text1.text()});
+      values.push_back({"CLI1", game.LbClicks.caption()});
+      values.push_back({"TIE1", game.LbSecs.caption()});
+      ++beaten;
     }
     if (Module3::IsRecordBeaten(storedSeconds, game.LbSecs.caption())) {
-      write("NAMTI", Text1.text());
-      write("CLI2", game.LbClicks.caption());
-      write("TIE2", game.LbSecs.caption());
+      values.push_back({"NAMTI", Text1.text()});
+      values.push_back({"CLI2", game.LbClicks.caption()});
+      values.push_back({"TIE2", game.LbSecs.caption()});
+      ++beaten;
     }
-    if (!saved)
+    platform::IniFailure failure;
+    if (!values.empty() && !Module3::WriteIniValues(file, section, values, &failure))
       rt.showMessage(
-          "Your record could not be saved: the records file "
-          "Config\\Pelset.dll could not be written.");
+          std::string(beaten > 1 ? "Your records could not be saved: " : "Your record could not be saved: ") +
+          failure.path + ": " + failure.reason + ". The records file was left as it was.");
   }
   Unload();
 }

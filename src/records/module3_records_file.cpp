@@ -23,9 +23,24 @@ std::string ReadIniValue(const std::string& filePath, const std::string& section
   return value;
 }
 
+std::vector<std::string> ReadIniValues(const std::string& filePath, const std::vector<IniKey>& keys) {
+  platform::IniSnapshot file(filePath);
+  std::vector<std::string> values(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    file.getString(keys[i].first, keys[i].second, "", values[i], kValueBuffer);
+  return values;
+}
+
 bool WriteIniValue(const std::string& filePath, const std::string& section, const std::string& key,
-                   const std::string& value) {
-  return platform::writeProfileString(section, key, value, filePath);
+                   const std::string& value, platform::IniFailure* failure) {
+  return platform::writeProfileString(section, key, value, filePath, failure);
+}
+
+bool WriteIniValues(const std::string& filePath, const std::string& section, const std::vector<IniValue>& values,
+                    platform::IniFailure* failure) {
+  std::vector<platform::IniEntry> entries;
+  for (const IniValue& v : values) entries.push_back({section, v.key, v.value});
+  return platform::writeProfileStrings(entries, filePath, failure);
 }
 
 std::string FormatSeconds(int seconds) {

@@ -2,6 +2,10 @@
 // The records file's access: every read and write of a record goes through these.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/ini.h"
 
 namespace Module3 {
 
@@ -13,11 +17,22 @@ std::string RecordsFilePath(std::string_view programFolder);
 // key is missing.
 std::string ReadIniValue(const std::string& filePath, const std::string& section, const std::string& key);
 
+// Several values, each as ReadIniValue gives it, from one reading of the file.
+using IniKey = std::pair<std::string, std::string>;  // section, key
+std::vector<std::string> ReadIniValues(const std::string& filePath, const std::vector<IniKey>& keys);
+
 // Stores `value` under `section` and `key`, creating the file's folder when it is
-// missing. Returns whether the value was stored, so the caller can tell the player
-// when a record could not be kept.
+// missing. Returns whether the value was stored; `failure`, when given, says why not.
 bool WriteIniValue(const std::string& filePath, const std::string& section, const std::string& key,
-                   const std::string& value);
+                   const std::string& value, platform::IniFailure* failure = nullptr);
+
+// Stores several values of one section, in their order, in one replacement of the file:
+// all of them are stored or none is (the file is then left as it was).
+struct IniValue {
+  std::string key, value;
+};
+bool WriteIniValues(const std::string& filePath, const std::string& section, const std::vector<IniValue>& values,
+                    platform::IniFailure* failure = nullptr);
 
 // Seconds as minutes, ':' and seconds, each at least two digits: 83 gives "01:23", 6000
 // gives "100:00", -1 gives "-01:59" (minutes are rounded down). Takes more than the

@@ -1,6 +1,12 @@
 // The real program under Xvfb, driven with xdotool as a person would drive it, checked on
 // screenshots. Each step leaves a screenshot in the artifacts folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +20,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <thread>
@@ -59,8 +66,10 @@ class Desktop {
   bool ok() const { return !display_.isEmpty() && display_ != ":"; }
   const QString& display() const { return display_; }
 
-  // The program in the build's program folder unless another copy is given.
-  bool startGame(const QString& programDir = kProgramDir) {
+  // The program in the build's program folder unless another copy is given; `inChild`, when
+  // given, runs in the program's process before it starts.
+  bool startGame(const QString& programDir = kProgramDir, std::function<void()> inChild = {}) {
+    if (inChild) game_.setChildProcessModifier(inChild);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display_);
     env.insert("XDG_RUNTIME_DIR", QDir::tempPath());
@@ -96,6 +105,20 @@ class Desktop {
     }
     return false;
   }
+  // A visible window of the game other than those given.
+  std::optional<Window> waitForOtherWindow(const QStringList& known, int timeoutMs = 10000) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+      const QString ids =
+          run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(game_.processId())}, display_);
+      for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+        Window win = geometry(id);
+        if (!known.contains(id) && win.w > 0 && win.h > 0) return win;
+      }
+      QThread::msleep(100);
+    }
+    return std::nullopt;
+  }
   Window geometry(const QString& id) {
     Window win;
     win.id = id;
@@ -121,6 +144,7 @@ class Desktop {
     run("xdotool", {"mousemove", QString::number(win.x + x), QString::number(win.y + y), "click", "1"}, display_);
   }
   void type(const QString& text) { run("xdotool", {"type", "--delay", "60", text}, display_); }
+  void key(const QString& name) { run("xdotool", {"key", name}, display_); }
   QImage shot(const QString& name) {
     QDir().mkpath(kArtifacts);
     const QString file = kArtifacts + "/" + name + ".png";
@@ -307,6 +331,148 @@ int pixelsNear(const QImage& img, const QRect& r, QRgb colour, int tolerance) {
 
 }  // namespace
 
+// A folder with no room left, holding one file. As the superuser a small tmpfs is mounted
+// over it, in a mount namespace of this thread's own (the program started from here shares
+// it; the rest of the system does not see it). Otherwise the program gets a file size limit
+// smaller than any file it could write there, which stands in for the full disk.
+class FullFolder {
+ public:
+  FullFolder(const QString& dir, const QString& name, const QByteArray& content) : dir_(dir.toLocal8Bit()) {
+    if (::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        ::mount("tp-full", dir_.constData(), "tmpfs", 0, "size=32k") == 0) {
+      mounted_ = true;
+    }
+    QFile file(dir + "/" + name);
+    ok_ = file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    file.close();
+    if (!mounted_) return;
+    // Fill what is left, page by page.
+    int fd = ::open((dir_ + "/filler").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string page(4096, 'x');
+    while (fd >= 0 && ::write(fd, page.data(), page.size()) > 0) {
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  ~FullFolder() {
+    if (mounted_) ::umount2(dir_.constData(), MNT_DETACH);
+  }
+  bool ok() const { return ok_; }
+  bool mounted() const { return mounted_; }
+  // What the program's process does before it starts.
+  std::function<void()> inChild() const {
+    if (mounted_) return {};
+    return [] {
+      ::signal(SIGXFSZ, SIG_IGN);
+      rlimit small{16, 16};
+      ::setrlimit(RLIMIT_FSIZE, &small);
+    };
+  }
+  // The reason the player is told.
+  const char* reason() const { return mounted_ ? "No space left on device" : "File too large"; }
+
+ private:
+  QByteArray dir_;
+  bool mounted_ = false;
+  bool ok_ = false;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// What playing a game to its end took.
+struct Played {
+  Window game;
+  Clock::time_point stillShuffling;  // the last look at the status line before "Done"
+  Clock::time_point doneSeen;        // the first look with "Done"
+  int clicks = 0;                    // clicks sent
+  int expectedMoves = 0;             // moves those clicks make when none is lost
+  bool lostClick = false;
+};
+
+// From the menu: Play on picture 1 (Normal), wait for the shuffle to end, then click the
+// tiles of a shortest solution until the board is home. Screenshots carry `tag`.
+void playPictureOneToTheEnd(Desktop& desk, const Window& menu, const QString& programDir, const QString& tag,
+                            Played& played) {
+  // Picture 1, Normal: wait for the shuffle to end.
+  desk.click(menu, 48 + 16, 68 + 16);
+  auto game = desk.waitForWindow(684, 495);
+  ASSERT_TRUE(game) << "the game window did not appear";
+  const QRect status(game->x + 24, game->y + 464, 345, 21);
+  QThread::msleep(2000);
+  // The game clock starts with "Done": between the last screenshot without it and the first with it.
+  Clock::time_point stillShuffling = Clock::now();
+  const int shufflingGreen = greenPixels(desk.shot("02" + tag + "-shuffling"), status);
+  ASSERT_GT(shufflingGreen, 0) << "no status text while shuffling";
+  QImage done;
+  const auto until = Clock::now() + std::chrono::seconds(25);
+  for (;;) {
+    ASSERT_LT(Clock::now(), until) << "the shuffle did not end with \"Done\"";
+    const Clock::time_point before = Clock::now();
+    done = desk.shot("03" + tag + "-done");
+    if (greenPixels(done, status) * 2 < shufflingGreen) break;
+    stillShuffling = before;
+    QThread::msleep(400);
+  }
+  const Clock::time_point doneSeen = Clock::now();
+
+  const QImage big =
+      QImage(programDir + "/Data/Images/All/Level/Easy/Pic/Big/1.pic").convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(big.isNull());
+  auto readBoard = [&](const QImage& screen) {
+    Board b;
+    for (int pos = 0; pos < 12; ++pos)
+      b[pos] = cellShownAt(screen, QPoint(game->x + 24 + (pos % 4) * 96, game->y + 80 + (pos / 4) * 96), big, 4, 3);
+    return b;
+  };
+  Board board = readBoard(done);
+  ASSERT_TRUE(isPermutation(board)) << "the board as read does not show each cell once";
+  ASSERT_TRUE(isSolvable(board)) << "the shuffle made a board that legal moves cannot solve";
+  ASSERT_FALSE(isHome(board)) << "the shuffle left every tile at home";
+
+  // Click the tiles of a shortest solution; every ten clicks look again, and plan afresh when
+  // the screen disagrees (a lost click).
+  Solver solver;
+  int clicks = 0;         // clicks sent
+  int expectedMoves = 0;  // moves those clicks make when none is lost
+  bool lostClick = false;
+  int blank = int(std::find(board.begin(), board.end(), kBlank) - board.begin());
+  for (int round = 0; !isHome(board); ++round) {
+    ASSERT_LT(round, 30) << "the board does not follow the clicks";
+    const auto started = Clock::now();
+    auto plan = solver.solve(board);
+    ASSERT_TRUE(plan) << "no solution found";
+    if (round == 0)
+      std::printf("solution: %zu moves, found in %lld us\n", plan->size(),
+                  (long long)std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started).count());
+    const std::size_t batch = std::min<std::size_t>(plan->size(), 10);
+    for (std::size_t i = 0; i < batch; ++i) {
+      const int pos = (*plan)[i];
+      desk.tap(*game, 24 + (pos % 4) * 96 + 48, 80 + (pos / 4) * 96 + 48);
+      ++clicks;
+      ++expectedMoves;
+      std::swap(board[blank], board[pos]);
+      blank = pos;
+      QThread::msleep(120);
+    }
+    if (isHome(board)) break;  // the last move opens the completion dialog over the board
+    QThread::msleep(150);
+    Board seen = readBoard(desk.shot("04" + tag + "-after-click-" + QString::number(clicks)));
+    if (seen != board) {  // maybe a repaint still due: look once more before planning afresh
+      QThread::msleep(500);
+      seen = readBoard(desk.shot("04" + tag + "-after-click-" + QString::number(clicks)));
+    }
+    if (seen != board) {
+      ADD_FAILURE() << "after " << clicks << " clicks the board differs from the one planned: a click was lost";
+      ASSERT_TRUE(isPermutation(seen));
+      lostClick = true;
+      board = seen;
+      blank = int(std::find(board.begin(), board.end(), kBlank) - board.begin());
+    }
+  }
+
+  played = {*game, stillShuffling, doneSeen, clicks, expectedMoves, lostClick};
+}
+
 TEST(EndToEnd, APersonPlaysAGameAndLeaves) {
   Desktop desk;
   ASSERT_TRUE(desk.ok()) << "Xvfb did not start";
@@ -408,82 +574,12 @@ TEST(EndToEnd, APersonSolvesAGameAndStoresARecord) {
   QThread::msleep(300);
   desk.shot("01b-menu-of-copy");
 
-  // Picture 1, Normal: wait for the shuffle to end.
-  desk.click(*menu, 48 + 16, 68 + 16);
-  auto game = desk.waitForWindow(684, 495);
-  ASSERT_TRUE(game) << "the game window did not appear";
-  const QRect status(game->x + 24, game->y + 464, 345, 21);
-  using Clock = std::chrono::steady_clock;
-  QThread::msleep(2000);
-  // The game clock starts with "Done": between the last screenshot without it and the first with it.
-  Clock::time_point stillShuffling = Clock::now();
-  const int shufflingGreen = greenPixels(desk.shot("02b-shuffling"), status);
-  ASSERT_GT(shufflingGreen, 0) << "no status text while shuffling";
-  QImage done;
-  const auto until = Clock::now() + std::chrono::seconds(25);
-  for (;;) {
-    ASSERT_LT(Clock::now(), until) << "the shuffle did not end with \"Done\"";
-    const Clock::time_point before = Clock::now();
-    done = desk.shot("03b-done");
-    if (greenPixels(done, status) * 2 < shufflingGreen) break;
-    stillShuffling = before;
-    QThread::msleep(400);
-  }
-  const Clock::time_point doneSeen = Clock::now();
-
-  const QImage big = QImage(copy + "/Data/Images/All/Level/Easy/Pic/Big/1.pic").convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(big.isNull());
-  auto readBoard = [&](const QImage& screen) {
-    Board b;
-    for (int pos = 0; pos < 12; ++pos)
-      b[pos] = cellShownAt(screen, QPoint(game->x + 24 + (pos % 4) * 96, game->y + 80 + (pos / 4) * 96), big, 4, 3);
-    return b;
-  };
-  Board board = readBoard(done);
-  ASSERT_TRUE(isPermutation(board)) << "the board as read does not show each cell once";
-  ASSERT_TRUE(isSolvable(board)) << "the shuffle made a board that legal moves cannot solve";
-  ASSERT_FALSE(isHome(board)) << "the shuffle left every tile at home";
-
-  // Click the tiles of a shortest solution; every ten clicks look again, and plan afresh when
-  // the screen disagrees (a lost click).
-  Solver solver;
-  int clicks = 0;         // clicks sent
-  int expectedMoves = 0;  // moves those clicks make when none is lost
-  bool lostClick = false;
-  int blank = int(std::find(board.begin(), board.end(), kBlank) - board.begin());
-  for (int round = 0; !isHome(board); ++round) {
-    ASSERT_LT(round, 30) << "the board does not follow the clicks";
-    const auto started = Clock::now();
-    auto plan = solver.solve(board);
-    ASSERT_TRUE(plan) << "no solution found";
-    if (round == 0)
-      std::printf("solution: %zu moves, found in %lld us\n", plan->size(),
-                  (long long)std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started).count());
-    const std::size_t batch = std::min<std::size_t>(plan->size(), 10);
-    for (std::size_t i = 0; i < batch; ++i) {
-      const int pos = (*plan)[i];
-      desk.tap(*game, 24 + (pos % 4) * 96 + 48, 80 + (pos / 4) * 96 + 48);
-      ++clicks;
-      ++expectedMoves;
-      std::swap(board[blank], board[pos]);
-      blank = pos;
-      QThread::msleep(120);
-    }
-    if (isHome(board)) break;  // the last move opens the completion dialog over the board
-    QThread::msleep(150);
-    Board seen = readBoard(desk.shot("04b-after-click-" + QString::number(clicks)));
-    if (seen != board) {  // maybe a repaint still due: look once more before planning afresh
-      QThread::msleep(500);
-      seen = readBoard(desk.shot("04b-after-click-" + QString::number(clicks)));
-    }
-    if (seen != board) {
-      ADD_FAILURE() << "after " << clicks << " clicks the board differs from the one planned: a click was lost";
-      ASSERT_TRUE(isPermutation(seen));
-      lostClick = true;
-      board = seen;
-      blank = int(std::find(board.begin(), board.end(), kBlank) - board.begin());
-    }
-  }
+  // Picture 1, Normal, played to its end.
+  Played played;
+  ASSERT_NO_FATAL_FAILURE(playPictureOneToTheEnd(desk, *menu, copy, "b", played));
+  const Clock::time_point stillShuffling = played.stillShuffling, doneSeen = played.doneSeen;
+  const int clicks = played.clicks, expectedMoves = played.expectedMoves;
+  const bool lostClick = played.lostClick;
 
   // Solved: the completion dialog, and with no records file the name prompt, focused.
   const Clock::time_point lastClick = Clock::now();
@@ -554,5 +650,63 @@ TEST(EndToEnd, APersonSolvesAGameAndStoresARecord) {
   desk.click(*records, 188, 268);
   ASSERT_TRUE(desk.game().waitForFinished(10000)) << "Close did not end the program";
   EXPECT_EQ(desk.game().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(desk.game().exitCode(), 0);
+}
+
+TEST(EndToEnd, APersonWhoseConfigFolderIsFullIsToldAndKeepsTheOldRecords) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString copy = tmp.path() + "/tessaly";
+  ASSERT_TRUE(copyTree(kProgramDir, copy, {"Pelset.dll"}));
+  const QString recordsFile = copy + "/Config/Pelset.dll";
+  // Records that any solved game beats, both of them.
+  const QByteArray old = "[EA]\r\nNAMCL=Eve\r\nCLI1=999\r\nTIE1=9999\r\nNAMTI=Eli\r\nCLI2=999\r\nTIE2=9999\r\n";
+  FullFolder full(copy + "/Config", "Pelset.dll", old);
+  ASSERT_TRUE(full.ok());
+  std::printf("full folder: %s\n", full.mounted() ? "a tmpfs with no room left" : "a file size limit");
+
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << "Xvfb did not start";
+  ASSERT_TRUE(desk.startGame(copy, full.inChild()));
+  auto menu = desk.waitForWindow(351, 275);
+  ASSERT_TRUE(menu) << "the menu window did not appear";
+  QThread::msleep(300);
+  Played played;
+  ASSERT_NO_FATAL_FAILURE(playPictureOneToTheEnd(desk, *menu, copy, "f", played));
+
+  auto dialog = desk.waitForWindow(416, 97);
+  ASSERT_TRUE(dialog) << "no completion dialog after the last move";
+  QThread::msleep(300);
+  desk.type("Annabel");
+  QThread::msleep(200);
+  desk.shot("05f-name-typed");
+  desk.click(*dialog, 312 + 44, 24 + 20);  // Close
+
+  // The player is told, before the game goes back to the menu.
+  auto told = desk.waitForOtherWindow({dialog->id, played.game.id});
+  ASSERT_TRUE(told) << "no message after a save into a full folder";
+  QThread::msleep(300);
+  desk.shot("06f-told");
+  EXPECT_FALSE(desk.waitForWindow(351, 275, 500)) << "the menu came back before the player was told";
+  desk.key("Return");
+  menu = desk.waitForWindow(351, 275);
+  ASSERT_TRUE(menu) << "the message did not close, or the menu did not come back";
+  desk.shot("07f-menu-after-message");
+
+  // The old records, whole; nothing else left in the folder.
+  QFile file(recordsFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), old);
+  QStringList left = QDir(copy + "/Config").entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+  left.removeAll("filler");
+  EXPECT_EQ(left, QStringList{"Pelset.dll"});
+  std::printf("told: %s (%d clicks)\n", full.reason(), played.clicks);
+
+  desk.click(*menu, 48 + 16, 172 + 16);  // Exit
+  auto records = desk.waitForWindow(360, 293);
+  ASSERT_TRUE(records) << "Exit did not show the records and about window";
+  desk.shot("08f-records-kept");
+  desk.click(*records, 188, 268);
+  ASSERT_TRUE(desk.game().waitForFinished(10000)) << "Close did not end the program";
   EXPECT_EQ(desk.game().exitCode(), 0);
 }

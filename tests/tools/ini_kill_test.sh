@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kills a records writer with SIGKILL at random moments, many times over. After every
 # kill the records file must be whole: exactly the state after some number of writes,
-# never fewer than before the kill.
+# never fewer than before the kill. At the end one more write clears away the temporary
+# files that the killed writers left.
 set -euo pipefail
 writer=$1
 rounds=${2:-40}
@@ -29,5 +30,13 @@ for ((round = 1; round <= rounds; round++)); do
   fi
   seen=$now
 done
-echo "$rounds kills, $seen writes, the file whole after each"
+left=$(find "$dir/Config" -mindepth 1 -name '.*' | wc -l)
+"$writer" once "$dir"
+others=$(find "$dir/Config" -mindepth 1 ! -name Pelset.dll | wc -l)
+if ((others > 0)); then
+  echo "a later write left $others other files in the Config folder:"
+  ls -a "$dir/Config"
+  exit 1
+fi
+echo "$rounds kills, $seen writes, the file whole after each; $left temporary files left, then cleared"
 ((seen > 0))

@@ -2,6 +2,7 @@
 // that a records file is exactly the state after some whole number of those writes.
 //   ini_writer init  FOLDER   put the starting file in FOLDER's Config folder
 //   ini_writer write FOLDER   go on writing from where the file stands, until killed
+//   ini_writer once  FOLDER   write the next value once
 //   ini_writer check FOLDER   print how many writes the file holds; fail if it is torn
 #include <cstdio>
 #include <cstdlib>
@@ -72,13 +73,14 @@ int main(int argc, char** argv) {
     std::ofstream(file, std::ios::binary) << kStart;
     return 0;
   }
-  if (mode == "write") {
+  if (mode == "write" || mode == "once") {
     for (long k = lastWrite(slurp(file)) + 1;; ++k) {
       Write w = nth(k);
       if (!Module3::WriteIniValue(gamePath, w.section, w.key, w.value)) {
         std::fprintf(stderr, "write %ld was not stored\n", k);
         return 1;
       }
+      if (mode == "once") return 0;
     }
   }
   if (mode == "check") {

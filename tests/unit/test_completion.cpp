@@ -1,9 +1,12 @@
 // The end of a solved game: record check, completion dialog, and what its Close stores.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,6 +17,7 @@
 #include "records/record_check.h"
 #include "shell/window_navigation.h"
 #include "support/game_services.h"
+#include "support/process.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +34,13 @@ class Completion : public ::testing::Test {
   Completion() = default;
 
   fs::path recordsFile() const { return fs::path(folder) / "Config" / "Pelset.dll"; }
+
+  std::string recordsBytes() const {
+    std::ifstream in(recordsFile(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
 
   void writeRecordsFile(const std::string& text) {
     fs::create_directories(fs::path(folder) / "Config");
@@ -246,4 +257,116 @@ TEST_F(Completion, TheGameWindowsHandOverShowsTheDialogAndStoresTheRecord) {
   EXPECT_EQ(r["HA.NAMCL"], "Ivy");
   EXPECT_EQ(r["HA.NAMTI"], "Ivy");
   EXPECT_EQ(r["HA.TIE2"], "99");
+}
+
+TEST_F(Completion, AFullDiskStoresNoneOfTheRecordsAndSaysWhereAndWhy) {
+  const struct {
+    const char* what;
+    const char* clicks;
+    const char* seconds;
+    const char* message;
+  } cases[] = {
+      {"the clicks record", "32", "250", "Your record could not be saved: "},
+      {"both records", "32", "11", "Your records could not be saved: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeRecordsFile(kStored);
+    h.host().messages.clear();
+    game(false, c.clicks, c.seconds);
+    {
+      // Room for the clicks and time of the new record, not for the longer name.
+      support::FileSizeLimit full(std::string(kStored).size() + 1);
+      ASSERT_TRUE(full.ok());
+      EXPECT_TRUE(finish("Annabel").prompt);
+    }
+    EXPECT_EQ(recordsBytes(), kStored) << "a record was stored in part";
+    ASSERT_EQ(h.host().messages.size(), 1u);
+    EXPECT_EQ(h.host().messages[0],
+              c.message + recordsFile().string() + ": File too large. The records file was left as it was.");
+    EXPECT_EQ(std::distance(fs::directory_iterator(recordsFile().parent_path()), {}), 1);
+  }
+}
+
+TEST_F(Completion, ARecordsFileThatMustNotBeReplacedIsLeftAndTheFailureTold) {
+  const fs::path elsewhere = fs::path(folder) / "elsewhere.txt";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::function<bool()> untouched;
+    const char* reason;
+  } cases[] = {
+      {"read-only",
+       [&] {
+         writeRecordsFile(kStored);
+         ::chmod(recordsFile().c_str(), 0444);
+       },
+       [&] { return recordsBytes() == kStored; }, "Permission denied"},
+      {"a named pipe", [&] { ::mkfifo(recordsFile().c_str(), 0666); }, [&] { return fs::is_fifo(recordsFile()); },
+       "not a regular file"},
+      {"a link",
+       [&] {
+         std::ofstream(elsewhere) << kStored;
+         fs::create_symlink(elsewhere, recordsFile());
+       },
+       [&] {
+         std::ifstream in(elsewhere);
+         std::stringstream s;
+         s << in.rdbuf();
+         return fs::is_symlink(recordsFile()) && s.str() == kStored;
+       },
+       "a symbolic link, which is not written through"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(fs::path(folder) / "Config");
+    fs::create_directories(fs::path(folder) / "Config");
+    c.make();
+    // In a child, so that a wait on the pipe would end the test rather than hang it.
+    EXPECT_EQ(support::runInChild(
+                  [&] {
+                    game(false, "10", "20");
+                    if (!finish("Ann").prompt) return 1;
+                    const auto& shown = h.host().messages;
+                    if (shown.size() != 1) return 2;
+                    // No records were stored: the game beats both.
+                    const std::string expected = "Your records could not be saved: " + recordsFile().string() + ": " +
+                                                 c.reason + ". The records file was left as it was.";
+                    if (shown[0] == expected) return 0;
+                    std::fprintf(stderr, "told: %s\n", shown[0].c_str());
+                    return 3;
+                  },
+                  10000),
+              0);
+    EXPECT_TRUE(c.untouched());
+  }
+}
+
+TEST_F(Completion, TheNameIsOneLineOfAtMost13LettersAndStoredAsShown) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  std::string fourteen;
+  for (int i = 0; i < 14; ++i) fourteen += smile;
+  const struct {
+    std::string typed, shown;
+  } cases[] = {
+      {"Ann\r\nLee\nX\rY\u2028Z", "Ann Lee X Y Z"},
+      {fourteen, fourteen.substr(0, 13 * smile.size())},
+      {"Zo\xC3\xAB " + fourteen, "Zo\xC3\xAB " + fourteen.substr(0, 9 * smile.size())},
+  };
+  for (const auto& c : cases) {
+    writeRecordsFile("");
+    game(false, "10", "20");
+    Form5& d = h.load<Form5>();
+    d.LbClicks.setCaption("10");
+    CheckNewRecord(h.rt());
+    std::string shown;
+    h.whenModal([&](forms::Form&) {
+      h.type(d.Text1, c.typed);
+      shown = d.Text1.text();
+      h.click(d.Label3);
+    });
+    d.ShowModal();
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(readAll()["EA.NAMCL"], c.shown);
+  }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,12 +20,15 @@
 #include "forms/text.h"
 #include "platform/mci.h"
 #include "platform/pictures.h"
+#include "records/form4_records_window.h"
 #include "records/form5_completion_dialog.h"
 #include "records/module3_records_file.h"
+#include "records/record_check.h"
 #include "shell/form2_menu_window.h"
 #include "shell/form3_help_window.h"
 #include "shell/window_navigation.h"
 #include "support/game_services.h"
+#include "support/process.h"
 #include "support/recording_mci.h"
 #include "support/temp_folder.h"
 
@@ -464,6 +468,55 @@ TEST_F(RecordsFaults, ARecordsFileThatIsAFolderReadsAsNoRecordsAndTheFailedSaveI
   ASSERT_EQ(h.host().messages.size(), 1u);
   EXPECT_NE(h.host().messages[0].find("could not be saved"), std::string::npos) << h.host().messages[0];
   EXPECT_TRUE(fs::is_directory(records() / "inside"));
+}
+
+TEST_F(RecordsFaults, AHugeFileOfBlankLinesIsReadAndWrittenInLittleMoreMemoryThanItsSize) {
+  // Blank lines by the million, the records after them. A structure per line costs many
+  // times the two bytes of each line, on every one of the reads.
+  const std::size_t blankBytes = std::size_t(24) << 20;
+  {
+    std::string text;
+    text.reserve(blankBytes + kStored.size());
+    while (text.size() < blankBytes) text += "\r\n";
+    text += kStored;
+    writeBytes(records(), text);
+  }
+  const auto fileBytes = long(fs::file_size(records()));
+
+  // Measured in a child of its own, from a game window and dialog already loaded: the
+  // records window's reads, the record check's and the Close's reads and write.
+  const int outcome = support::runInChild(
+      [&] {
+        Form1& game = h.load<Form1>();
+        game.ImGPrev.setVisible(false);
+        game.ImEPrev.setVisible(true);
+        game.LbClicks.setCaption("30");
+        game.LbSecs.setCaption("100");
+        Form5& dialog = h.load<Form5>();
+        const long before = support::peakMemoryBytes();
+
+        Form4& window = h.load<Form4>();
+        if (window.HName1.caption() != "Hal" || window.ETime2.caption() != "03:20") return 1;
+        CheckNewRecord(h.rt());
+        if (!dialog.Text1.visible()) return 2;
+        h.type(dialog.Text1, "Ann");
+        dialog.Label3_Click();
+        if (!h.host().messages.empty()) return 3;
+        const long grown = support::peakMemoryBytes() - before;
+        std::fprintf(stderr, "memory grew by %.1f MB for a file of %.1f MB\n", grown / 1048576.0,
+                     fileBytes / 1048576.0);
+#if !defined(__SANITIZE_ADDRESS__)
+        // Each read holds the file once; the write the old and the new text at most.
+        if (grown > 3 * fileBytes) return 4;
+#endif
+        return 0;
+      },
+      120000);
+  EXPECT_EQ(outcome, 0);
+  EXPECT_EQ(read("EA", "NAMCL"), "Ann");
+  EXPECT_EQ(read("EA", "TIE2"), "100");
+  EXPECT_EQ(read("HA", "NAMTI"), "Hob");
+  EXPECT_EQ(long(fs::file_size(records())), fileBytes);  // every value replaced by one as long
 }
 
 }  // namespace

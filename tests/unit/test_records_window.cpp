@@ -1,6 +1,8 @@
 // The records and about window: what it shows of the records file, and its Close.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -57,6 +59,23 @@ TEST_F(RecordsWindow, EachRecordGoesToItsOwnLabelAsStored) {
   EXPECT_EQ(w.HTime1.caption(), "00:12");
   EXPECT_EQ(w.HName2.caption(), "Hob");
   EXPECT_EQ(w.HTime2.caption(), "600:00");
+}
+
+TEST_F(RecordsWindow, ReadsTheRecordsFileOncePerShowing) {
+  writeRecordsFile("[EA]\nNAMCL=Eve\n[HA]\nNAMTI=Hob\n");
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, (fs::path(folder) / "Config" / "Pelset.dll").c_str(), IN_OPEN), 0);
+  Form4& w = h.load<Form4>();
+  EXPECT_EQ(w.EName1.caption(), "Eve");
+  EXPECT_EQ(w.HName2.caption(), "Hob");
+  int opens = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+    for (char* p = events; p < events + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+      if (reinterpret_cast<inotify_event*>(p)->mask & IN_OPEN) ++opens;
+  ::close(watch);
+  EXPECT_EQ(opens, 1);
 }
 
 TEST(RecordTime, StoredSecondsShowAsMinutesAndSeconds) {

@@ -3,6 +3,7 @@
 // hit-testing.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -65,4 +66,60 @@ TEST(QtView, ShowsAShapedFramelessWindowPaintedInStackingOrder) {
   EXPECT_EQ(b.clicks, "TU");
   b.Unload();
   EXPECT_EQ(host.widgetFor(b), nullptr);
+}
+
+namespace {
+
+class NameForm : public Form {
+ public:
+  explicit NameForm(Runtime& rt) : Form(rt, "NameForm") {
+    setClientSize(200 * kTwipsPerPixel, 40 * kTwipsPerPixel);
+    Name.place(0, 0, 150 * kTwipsPerPixel, 20 * kTwipsPerPixel).limit(13);
+  }
+  TextBox Name{*this, "Name"};
+};
+
+}  // namespace
+
+TEST(QtView, ATextBoxTakesOneLineOfAtMostItsLimitInLettersAndShowsWhatItHolds) {
+  testApp();
+  SystemClock clock;
+  qt::QtHost host;
+  Runtime rt(clock, host, {});
+  host.attach(rt);
+  Runtime::Dispatch d(rt);
+  NameForm& f = rt.get<NameForm>();
+  f.Show();
+  auto* edit = host.widgetFor(f)->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+
+  const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units
+  const struct {
+    QString pasted;
+    QString kept;
+  } cases[] = {
+      {smile.repeated(14), smile.repeated(13)},
+      {"Ann\r\nLee\nX" + QString(QChar::LineSeparator) + "Y", "Ann Lee X Y"},
+      {"abcdefghijkl" + smile + "z", "abcdefghijkl" + smile},
+      {"abcdefghijklm" + smile, "abcdefghijklm"},
+  };
+  for (const auto& c : cases) {
+    edit->clear();
+    edit->insert(c.pasted);  // as a paste does
+    EXPECT_EQ(edit->text(), c.kept) << c.pasted.toStdString();
+    EXPECT_EQ(f.Name.text(), c.kept.toStdString());
+  }
+
+  // Typing into a full box changes nothing; typing within the limit is taken as typed.
+  edit->clear();
+  QTest::keyClicks(edit, "Ann");
+  edit->insert(smile.repeated(10));
+  QTest::keyClicks(edit, "z");
+  EXPECT_EQ(edit->text(), "Ann" + smile.repeated(10));
+  EXPECT_EQ(f.Name.text(), ("Ann" + smile.repeated(10)).toStdString());
+  edit->setCursorPosition(1);
+  edit->backspace();
+  edit->insert(QString::fromUtf8("\xC3\xA9"));
+  EXPECT_EQ(f.Name.text(), ("\xC3\xA9nn" + smile.repeated(10)).toStdString());
+  f.Unload();
 }

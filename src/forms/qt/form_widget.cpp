@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QValidator>
 #include <QWindow>
 #include <cmath>
 
@@ -50,6 +51,41 @@ QScrollBar::handle:horizontal { min-width: 24px; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 )";
+
+// Keeps a text box's text as the runtime keeps it: one line, line breaks made blanks, and
+// at most MaxLength letters. Letters are code points, not UTF-16 units, so a character
+// outside the Basic Multilingual Plane counts once and is never cut in half. What is too
+// much is taken from just before the cursor, which is the end of what was typed or pasted.
+class OneLineValidator : public QValidator {
+ public:
+  OneLineValidator(int maxChars, QObject* parent) : QValidator(parent), max_(maxChars) {}
+
+  State validate(QString& text, int& pos) const override {
+    for (int i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+        text.remove(i + 1, 1);
+        if (pos > i + 1) --pos;
+      }
+      if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) text[i] = u' ';
+    }
+    if (max_ <= 0) return Acceptable;
+    qsizetype excess = text.toUcs4().size() - max_;
+    auto lengthBefore = [&](int at) {
+      return (at >= 2 && text[at - 1].isLowSurrogate() && text[at - 2].isHighSurrogate()) ? 2 : 1;
+    };
+    for (; excess > 0 && pos > 0; --excess) {
+      int n = lengthBefore(pos);
+      text.remove(pos - n, n);
+      pos -= n;
+    }
+    for (; excess > 0; --excess) text.chop(lengthBefore(int(text.size())));
+    return Acceptable;
+  }
+
+ private:
+  int max_;
+};
 
 int buttonState(Qt::MouseButtons b) {
   int s = 0;
@@ -197,7 +233,7 @@ QLineEdit* FormWidget::lineEdit(TextBox& box) {
   pal.setColor(QPalette::Text, toQColor(box.foreColor()));
   pal.setColor(QPalette::Base, toQColor(box.backColor()));
   edit->setPalette(pal);
-  if (box.maxLength() > 0) edit->setMaxLength(box.maxLength());
+  edit->setValidator(new OneLineValidator(box.maxLength(), edit));
   TextBox* target = &box;
   connect(edit, &QLineEdit::textEdited, this, [this, target](const QString& t) {
     if (form_) target->setText(t.toStdString());
