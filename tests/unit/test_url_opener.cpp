@@ -1,6 +1,6 @@
 // The web-address opener: the address as one argument, no shell, and a silent opener.
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#include <stdlib.h>  // setenv
 
 #include <chrono>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/url_opener.h"
-#include "qt_app.h"
+#include "support/temp_folder.h"
 
 TEST(DesktopOpener, HandsTheAddressOverAsOneArgumentWithoutAShell) {
   std::vector<std::pair<std::string, std::vector<std::string>>> launched;
@@ -30,8 +30,6 @@ namespace {
 // A folder holding an xdg-open that talks on both its streams and notes where they led.
 struct NoisyOpener {
   NoisyOpener() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tp-opener-XXXXXX").string();
-    folder = mkdtemp(pattern.data());
     report = folder + "/report";
     std::ofstream script(folder + "/xdg-open");
     script << "#!/bin/sh\n"
@@ -44,8 +42,8 @@ struct NoisyOpener {
     script.close();
     std::filesystem::permissions(folder + "/xdg-open", std::filesystem::perms::owner_all);
   }
-  ~NoisyOpener() { std::filesystem::remove_all(folder); }
-  std::string folder, report;
+  support::TempFolder temp{"tp-opener"};
+  std::string folder = temp.path(), report;
 };
 
 // PATH for the length of a test.
@@ -60,7 +58,6 @@ struct PathSetting {
 }  // namespace
 
 TEST(DesktopOpener, TheOpenersOutputGoesNowhereAndAFailureIsNotTold) {
-  testApp();
   NoisyOpener noisy;
   PathSetting path(noisy.folder + ":/usr/bin:/bin");
   testing::internal::CaptureStdout();
@@ -79,7 +76,6 @@ TEST(DesktopOpener, TheOpenersOutputGoesNowhereAndAFailureIsNotTold) {
 }
 
 TEST(DesktopOpener, WithNoOpenerInstalledNothingIsSaid) {
-  testApp();
   NoisyOpener empty;  // its folder, without the opener
   std::filesystem::remove(empty.folder + "/xdg-open");
   PathSetting path(empty.folder);
