@@ -44,7 +44,7 @@ class Form {
   bool showInTaskbar = false;
   bool centered = true;
   float screenLeft = -1, screenTop = -1;  // where an uncentred window first shows, twips
-  std::vector<Picture> icons;  // the window icon in its sizes; empty: none
+  std::vector<Picture> icons;             // the window icon in its sizes; empty: none
   // The window's own way out, taken when the desktop asks to close it (a window manager's
   // close, Alt+F4); without one such a request is refused.
   std::function<void()> onCloseRequest;

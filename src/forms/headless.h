@@ -24,13 +24,16 @@ class HeadlessHost : public Host {
   void quit(int code) override { quitCode = code; }
 
   // What the program asked and said.
-  struct Question { std::string text, title, owner; };  // owner: its class name, or empty
+  struct Question {
+    std::string text, title;
+    std::string owner;  // the asking window's class name, or empty
+  };
   std::vector<Question> questions;
   std::vector<std::string> messages;
   std::vector<std::string> messageOwners;  // beside messages
-  std::vector<std::string> moves;        // windows whose system move was started
-  std::vector<std::string> navigations;  // locations given to HTML views
-  std::vector<std::string> modals;       // windows shown modally, in order
+  std::vector<std::string> moves;          // windows whose system move was started
+  std::vector<std::string> navigations;    // locations given to HTML views
+  std::vector<std::string> modals;         // windows shown modally, in order
   TextBox* focused = nullptr;
   int quitCode = -1;
 

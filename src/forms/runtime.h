@@ -155,6 +155,7 @@ class Runtime {
    public:
     Acting(Runtime& rt, Form& f) : rt_(rt) { rt_.acting_.push_back(&f); }
     ~Acting() { rt_.acting_.pop_back(); }
+
    private:
     Runtime& rt_;
   };

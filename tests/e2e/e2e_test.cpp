@@ -140,16 +140,15 @@ class Desktop {
   std::optional<Window> waitForTitle(const QString& title, int timeoutMs = 5000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
-      const QString ids = run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(game_.processId())}, display_);
+      const QString ids =
+          run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(game_.processId())}, display_);
       for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
         if (run("xdotool", {"getwindowname", id}, display_) == title) return geometry(id);
       QThread::msleep(100);
     }
     return std::nullopt;
   }
-  QString property(const Window& win, const QString& name) {
-    return run("xprop", {"-id", win.id, name}, display_);
-  }
+  QString property(const Window& win, const QString& name) { return run("xprop", {"-id", win.id, name}, display_); }
   QImage shot(const QString& name) {
     QDir().mkpath(kArtifacts);
     const QString file = kArtifacts + "/" + name + ".png";

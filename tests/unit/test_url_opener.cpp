@@ -36,8 +36,12 @@ struct NoisyOpener {
               "echo 'xdg-open: no method available for opening' \"$1\"\n"
               "echo 'xdg-open: no method available for opening' \"$1\" >&2\n"
               "out=$(readlink /proc/$$/fd/1); err=$(readlink /proc/$$/fd/2)\n"
-              "printf '%s\\n%s\\n%s\\n' \"$out\" \"$err\" \"$1\" > '" << report << ".part'\n"
-              "mv '" << report << ".part' '" << report << "'\n"
+              "printf '%s\\n%s\\n%s\\n' \"$out\" \"$err\" \"$1\" > '"
+           << report
+           << ".part'\n"
+              "mv '"
+           << report << ".part' '" << report
+           << "'\n"
               "exit 3\n";
     script.close();
     std::filesystem::permissions(folder + "/xdg-open", std::filesystem::perms::owner_all);

@@ -85,9 +85,7 @@ class Strip : public Form {
     Title.onMouseMove = [this](int button, int, float, float) {
       if (button == kLeftButton) beginSystemMove();
     };
-    Ask.onClick = [this] {
-      answer = runtime().askOkCancel("Do you really want to quit?", title);
-    };
+    Ask.onClick = [this] { answer = runtime().askOkCancel("Do you really want to quit?", title); };
   }
   Image Title{*this, "Title"};
   Image Ask{*this, "Ask"};
@@ -136,7 +134,10 @@ class QtDesktop : public ::testing::Test {
 
 TEST_F(QtDesktop, ADragStartsOneSystemMovePerPressOfTheLeftButton) {
   int moves = 0;
-  host.setSystemMove([&](QWidget&) { ++moves; return true; });
+  host.setSystemMove([&](QWidget&) {
+    ++moves;
+    return true;
+  });
   press({50, 5});
   for (int x : {51, 60, 80}) dragTo({x, 6});  // each move asks again: one move for the press
   release({80, 6});
@@ -158,8 +159,8 @@ TEST_F(QtDesktop, WithoutAWindowManagerTheWindowFollowsThePointerAndStaysWhereDr
   const QPoint grab(50, 5), grabGlobal = w->mapToGlobal(grab);
   press(grab);
   for (QPoint by : {QPoint(1, 1), QPoint(40, 30), QPoint(-25, 200)}) {
-    QMouseEvent e(QEvent::MouseMove, QPointF(w->mapFromGlobal(grabGlobal + by)), QPointF(grabGlobal + by),
-                  Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseMove, QPointF(w->mapFromGlobal(grabGlobal + by)), QPointF(grabGlobal + by), Qt::NoButton,
+                  Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
     EXPECT_EQ(w->pos(), QPoint(100, 100) + by) << "the grabbed point stays under the pointer";
   }
@@ -244,6 +245,6 @@ TEST_F(QtDesktop, AMessageHasOnlyOkAndWithNoWindowShownSitsMidScreen) {
     EXPECT_LE((box.geometry().center() - screen.center()).manhattanLength(), 2);
     QTest::keyClick(&box, Qt::Key_Escape);
   });
-  rt.showMessage("The picture file X is missing or cannot be read.");
+  rt.showMessage("The picture file X is missing or cannot be read.", "Tessaly Puzzle");
   EXPECT_TRUE(inspected);
 }

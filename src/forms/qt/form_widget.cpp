@@ -320,8 +320,10 @@ void FormWidget::closeEvent(QCloseEvent* e) {
   // takes the window's own way out, which unloads it or not. It runs once this event has
   // returned, as its way out may open modal windows.
   e->ignore();
-  QMetaObject::invokeMethod(
-      this, [this] { if (form_) host_.runtime().requestClose(*form_); }, Qt::QueuedConnection);
+  auto request = [this] {
+    if (form_) host_.runtime().requestClose(*form_);
+  };
+  QMetaObject::invokeMethod(this, request, Qt::QueuedConnection);
 }
 
 }  // namespace forms::qt

@@ -32,15 +32,15 @@ MessageDialog::MessageDialog(QWidget* owner, const QString& title, const QString
   setWindowTitle(title);
   setModal(true);
   setAutoFillBackground(false);
-  setStyleSheet(QStringLiteral(
-      "QLabel { color: %1; }"
-      "QPushButton { color: %1; background: rgb(38,34,92); border: 1px solid %2; border-radius: 3px;"
-      "  padding: 4px 18px; min-width: 56px; }"
-      "QPushButton:default { border: 2px solid %2; }"
-      "QPushButton:hover { background: rgb(60,56,130); }"
-      "QPushButton:pressed { background: rgb(24,22,60); }"
-      "QPushButton:focus { outline: none; }")
-                    .arg(kText.name(), kEdge.name()));
+  setStyleSheet(
+      QStringLiteral("QLabel { color: %1; }"
+                     "QPushButton { color: %1; background: rgb(38,34,92); border: 1px solid %2; border-radius: 3px;"
+                     "  padding: 4px 18px; min-width: 56px; }"
+                     "QPushButton:default { border: 2px solid %2; }"
+                     "QPushButton:hover { background: rgb(60,56,130); }"
+                     "QPushButton:pressed { background: rgb(24,22,60); }"
+                     "QPushButton:focus { outline: none; }")
+          .arg(kText.name(), kEdge.name()));
 
   auto* body = new QHBoxLayout;
   body->setSpacing(12);
@@ -110,8 +110,10 @@ void MessageDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   // Centred on the window that asked; a box nobody owns sits in the middle of the screen.
   QRect area;
-  if (QWidget* owner = parentWidget()) area = owner->window()->frameGeometry();
-  else if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
+  if (QWidget* owner = parentWidget())
+    area = owner->window()->frameGeometry();
+  else if (QScreen* s = QGuiApplication::primaryScreen())
+    area = s->availableGeometry();
   if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
 }
 

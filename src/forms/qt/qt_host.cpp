@@ -14,8 +14,7 @@
 
 namespace forms::qt {
 
-QtHost::QtHost()
-    : systemMove_([](QWidget& w) { return w.windowHandle() && w.windowHandle()->startSystemMove(); }) {
+QtHost::QtHost() : systemMove_([](QWidget& w) { return w.windowHandle() && w.windowHandle()->startSystemMove(); }) {
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, [this] { pump(); });
