@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/pictures.h"
 #include "platform/url_opener.h"
+#include "platform/window_system.h"
 #include "shell/window_navigation.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   // The plain event dispatcher wakes up for the 16 ms clocks at a fraction of the cost of
   // the GLib one.
   qputenv("QT_NO_GLIB", "1");
+  platform::ChoosePreferredQtPlatform();
   QApplication app(qtArgc, qtArgv);
   app.setQuitOnLastWindowClosed(false);  // the program ends when its records window closes
 

@@ -7,7 +7,7 @@ pkgs=(
   qt6-base-dev libgl-dev
   libfluidsynth-dev libasound2-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-apps imagemagick xdg-utils
+  xvfb openbox xdotool x11-utils x11-apps imagemagick xdg-utils
   fonts-dejavu-core fonts-liberation
   clang libclang-rt-14-dev
 )

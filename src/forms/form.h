@@ -1,6 +1,7 @@
 #pragma once
 // A window: its controls in stacking order (the first declared lies on top), its
 // background picture and outline, and its place in the load/unload lifecycle.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ class Form {
   bool centered = true;
   float screenLeft = -1, screenTop = -1;  // where an uncentred window first shows, twips
   std::vector<Picture> icons;             // the window icon in its sizes; empty: none
+  // The window's own way out, taken when the desktop asks to close it (a window manager's
+  // close, Alt+F4); without one such a request is refused.
+  std::function<void()> onCloseRequest;
 
   // The window's outline: nothing means its whole rectangle.
   const std::optional<Outline>& outline() const { return outline_; }

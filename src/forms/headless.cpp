@@ -13,15 +13,18 @@ void HeadlessHost::runModal(Form& f) {
   if (f.loaded() && f.shown()) throw std::logic_error("modal window " + f.className() + " left open by its step");
 }
 
-MsgBoxResult HeadlessHost::askOkCancel(const std::string& text, const std::string& title) {
-  questions.push_back({text, title});
+MsgBoxResult HeadlessHost::askOkCancel(const std::string& text, const std::string& title, Form* owner) {
+  questions.push_back({text, title, owner ? owner->className() : std::string()});
   if (answers.empty()) throw std::logic_error("question asked with no answer scripted: " + text);
   MsgBoxResult r = answers.front();
   answers.pop_front();
   return r;
 }
 
-void HeadlessHost::showMessage(const std::string& text, const std::string&) { messages.push_back(text); }
+void HeadlessHost::showMessage(const std::string& text, const std::string&, Form* owner) {
+  messages.push_back(text);
+  messageOwners.push_back(owner ? owner->className() : std::string());
+}
 
 void HeadlessHost::formUnloaded(Form& f) {
   if (focused && &focused->form() == &f) focused = nullptr;

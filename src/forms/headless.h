@@ -15,8 +15,8 @@ namespace forms {
 class HeadlessHost : public Host {
  public:
   void runModal(Form& f) override;
-  MsgBoxResult askOkCancel(const std::string& text, const std::string& title) override;
-  void showMessage(const std::string& text, const std::string& title) override;
+  MsgBoxResult askOkCancel(const std::string& text, const std::string& title, Form* owner) override;
+  void showMessage(const std::string& text, const std::string& title, Form* owner) override;
   void beginSystemMove(Form& f) override { moves.push_back(f.className()); }
   void navigate(HtmlView& v) override { navigations.push_back(v.location()); }
   void focus(TextBox& t) override { focused = &t; }
@@ -26,12 +26,14 @@ class HeadlessHost : public Host {
   // What the program asked and said.
   struct Question {
     std::string text, title;
+    std::string owner;  // the asking window's class name, or empty
   };
   std::vector<Question> questions;
   std::vector<std::string> messages;
-  std::vector<std::string> moves;        // windows whose system move was started
-  std::vector<std::string> navigations;  // locations given to HTML views
-  std::vector<std::string> modals;       // windows shown modally, in order
+  std::vector<std::string> messageOwners;  // beside messages
+  std::vector<std::string> moves;          // windows whose system move was started
+  std::vector<std::string> navigations;    // locations given to HTML views
+  std::vector<std::string> modals;         // windows shown modally, in order
   TextBox* focused = nullptr;
   int quitCode = -1;
 
@@ -57,6 +59,8 @@ class Harness {
   void clickAt(Form& f, float x, float y);
   void click(Control& c);  // at the centre of the control's box
   void moveAt(Form& f, float x, float y, int buttonState = 0);
+  // A close request from the desktop (a window manager's close, Alt+F4).
+  void requestClose(Form& f) { rt_->requestClose(f); }
   void move(Control& c, int buttonState = 0);
   void type(TextBox& box, const std::string& text);
 

@@ -51,6 +51,7 @@ void Runtime::load(Form& f) {
   Dispatch guard(*this);
   applyArt(f);
   f.setLoaded(true);
+  Acting acting(*this, f);
   for (Control* c : f.controls())
     if (c->kind() == Kind::Timer) {
       auto* t = static_cast<Timer*>(c);
@@ -107,12 +108,12 @@ void Runtime::end(int code) {
 
 MsgBoxResult Runtime::askOkCancel(const std::string& text, const std::string& title) {
   Dispatch guard(*this);
-  return host_.askOkCancel(text, title);
+  return host_.askOkCancel(text, title, actingForm());
 }
 
 void Runtime::showMessage(const std::string& text, const std::string& title) {
   Dispatch guard(*this);
-  host_.showMessage(text, title.empty() ? services_.messageTitle : title);
+  host_.showMessage(text, title.empty() ? services_.messageTitle : title, actingForm());
 }
 
 LoadedPicture Runtime::loadPicture(const std::string& path) {
@@ -129,6 +130,20 @@ void Runtime::openUrl(const std::string& url) {
 }
 
 void Runtime::randomize() { random_.mix(std::uint64_t(clock_.nowMs()) ^ (std::uint64_t(clock_.nowMs()) << 32)); }
+
+Form* Runtime::actingForm() const {
+  for (auto it = acting_.rbegin(); it != acting_.rend(); ++it)
+    if ((*it)->loaded() && (*it)->shown()) return *it;
+  return nullptr;
+}
+
+void Runtime::requestClose(Form& f) {
+  if (!acceptsInput(f) || !f.onCloseRequest) return;
+  Dispatch guard(*this);
+  Acting acting(*this, f);
+  auto handler = f.onCloseRequest;  // the handler may unload the window
+  handler();
+}
 
 bool Runtime::acceptsInput(const Form& f) const {
   if (!f.loaded() || !f.shown() || !f.enabled() || ended_) return false;
@@ -148,6 +163,7 @@ void Runtime::mouseMove(Form& f, float x, float y, int buttonState, int shift) {
   // While a button is held the pressed control keeps the mouse, as a drag strip needs.
   Control* c = (buttonState != 0 && pressed_ && &pressed_->form() == &f) ? pressed_ : f.hitTest(x, y);
   if (!c || !c->enabled() || !c->onMouseMove) return;
+  Acting acting(*this, f);
   auto handler = c->onMouseMove;  // the handler may unload the window
   handler(buttonState, shift, x - c->left(), y - c->top());
 }
@@ -158,6 +174,7 @@ void Runtime::mouseUp(Form& f, float x, float y, int button, int) {
   if (!c || !acceptsInput(f) || &c->form() != &f || button != kLeftButton) return;
   if (f.hitTest(x, y) != c || !c->enabled() || !c->visible() || !c->onClick) return;
   Dispatch guard(*this);
+  Acting acting(*this, f);
   auto handler = c->onClick;
   handler();
 }
@@ -203,6 +220,7 @@ void Runtime::runDueTimers() {
     // a late timer fires once, not once for every period it missed.
     t->arm(now + std::max(t->interval(), kTimerGranularityMs));
     if (t->onTimer) {
+      Acting acting(*this, t->form());
       auto handler = t->onTimer;
       handler();
     }

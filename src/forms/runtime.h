@@ -30,10 +30,11 @@ class Host {
   virtual void outlineChanged(Form&) {}
   virtual void enabledChanged(Form&) {}
   virtual void beginSystemMove(Form&) {}
-  // A question with OK and Cancel, no icon, OK the default.
-  virtual MsgBoxResult askOkCancel(const std::string& text, const std::string& title) = 0;
+  // A question with OK and Cancel, no icon, OK the default. The owner is the shown window
+  // that asked; none when no shown window did.
+  virtual MsgBoxResult askOkCancel(const std::string& text, const std::string& title, Form* owner) = 0;
   // A plain message to the player (a file that could not be read, a record not saved).
-  virtual void showMessage(const std::string& text, const std::string& title) = 0;
+  virtual void showMessage(const std::string& text, const std::string& title, Form* owner) = 0;
   virtual void navigate(HtmlView&) {}
   virtual void focus(TextBox&) {}
   virtual void timersChanged() {}
@@ -108,8 +109,13 @@ class Runtime {
   void mouseDown(Form& f, float x, float y, int button, int shift = 0);
   void mouseMove(Form& f, float x, float y, int buttonState, int shift = 0);
   void mouseUp(Form& f, float x, float y, int button, int shift = 0);
+  // The desktop asks to close the window: it takes the window's own way out, if it has one
+  // and takes input now.
+  void requestClose(Form& f);
   // Whether the form takes input now: loaded, enabled, and not behind a modal window.
   bool acceptsInput(const Form& f) const;
+  // The shown window whose handler runs now, innermost first; nothing outside handlers.
+  Form* actingForm() const;
   Control* pressed() const { return pressed_; }
 
   // The timer queue.
@@ -144,6 +150,15 @@ class Runtime {
   void load(Form& f);
   void applyArt(Form& f);
   Timer* dueTimer(std::int64_t now) const;
+  // Marks the form whose handler runs for as long as it runs.
+  class Acting {
+   public:
+    Acting(Runtime& rt, Form& f) : rt_(rt) { rt_.acting_.push_back(&f); }
+    ~Acting() { rt_.acting_.pop_back(); }
+
+   private:
+    Runtime& rt_;
+  };
 
   Clock& clock_;
   Host& host_;
@@ -153,6 +168,7 @@ class Runtime {
   std::vector<std::unique_ptr<Form>> graveyard_;
   std::vector<Timer*> timers_;
   std::vector<Form*> modalStack_;
+  std::vector<Form*> acting_;
   std::uint64_t timerSequence_ = 0;
   int depth_ = 0;
   bool ended_ = false;

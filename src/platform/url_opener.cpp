@@ -9,12 +9,20 @@ DesktopOpener::DesktopOpener()
     : launch_([](const std::string& program, const std::vector<std::string>& args) {
         QStringList list;
         for (const auto& a : args) list << QString::fromStdString(a);
-        return QProcess::startDetached(QString::fromStdString(program), list);
+        // The opener and the browser it starts talk on their own streams (with no browser,
+        // a screenful of errors): none of it belongs on the game's terminal.
+        QProcess process;
+        process.setProgram(QString::fromStdString(program));
+        process.setArguments(list);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        return process.startDetached();
       }) {}
 
 void DesktopOpener::open(const std::string& url) {
   if (url.empty()) return;
-  launch_("xdg-open", {url});
+  launch_("xdg-open", {url});  // whether a browser came up is not the game's to tell
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // Hands a web address to the desktop's browser: xdg-open with the address as its one
-// argument, started detached, never through a shell; the result is ignored.
+// argument, started detached, never through a shell, its output going nowhere; the
+// result is ignored.
 #include <functional>
 #include <string>
 #include <vector>

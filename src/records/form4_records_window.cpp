@@ -83,6 +83,7 @@ Form4::Form4(forms::Runtime& rt) : forms::Form(rt, "Form4") {
   Image2.place(30, 495, 5385, 3930);
 
   Label1.onClick = [this] { Label1_Click(); };
+  onCloseRequest = [this] { Label1_Click(); };  // closed from the desktop: Close
   Image1.onMouseMove = [this](int button, int shift, float x, float y) { Image1_MouseMove(button, shift, x, y); };
 }
 

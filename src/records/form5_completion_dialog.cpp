@@ -40,6 +40,7 @@ Form5::Form5(forms::Runtime& rt) : forms::Form(rt, "Form5") {
   Image1.place(-60, -30, 6360, 1500);
 
   Label3.onClick = [this] { Label3_Click(); };
+  onCloseRequest = [this] { Label3_Click(); };  // closed from the desktop: Close, the record kept
 }
 
 void Form5::Form_Load() {

@@ -105,6 +105,7 @@ Form1::Form1(forms::Runtime& rt) : forms::Form(rt, "Form1") {
   ImgBanner.onClick = [this] { ImgBanner_Click(); };
   ImgBanner.onMouseMove = [this](int b, int s, float x, float y) { ImgBanner_MouseMove(b, s, x, y); };
   LbTYLink.onClick = [this] { LbTYLink_Click(); };
+  onCloseRequest = [this] { Image3_Click(); };  // closed from the desktop: Stop
 
   handOverSolvedGame = GameExits::HandOverSolvedGame;
   showMenuWindow = GameExits::ShowMenuWindow;

@@ -55,6 +55,7 @@ Form2::Form2(forms::Runtime& rt) : forms::Form(rt, "Form2") {
   TmHour.onTimer = [this] { TmHour_Timer(); };
   LbHour.onChange = [this] { LbHour_Change(); };
   LbRepMus.onChange = [this] { LbRepMus_Change(); };
+  onCloseRequest = [this] { Image7_Click(); };  // closed from the desktop: Exit
 }
 
 void Form2::Form_Load() {

@@ -18,6 +18,7 @@ Form3::Form3(forms::Runtime& rt) : forms::Form(rt, "Form3") {
   Image2.place(75, 540, 6915, 4500);
 
   Label1.onClick = [this] { Label1_Click(); };
+  onCloseRequest = [this] { Label1_Click(); };  // closed from the desktop: Close
   Image1.onMouseMove = [this](int b, int s, float x, float y) { Image1_MouseMove(b, s, x, y); };
   Image2.onMouseMove = [this](int b, int s, float x, float y) { Image2_MouseMove(b, s, x, y); };
 }

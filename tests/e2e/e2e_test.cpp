@@ -49,16 +49,22 @@ struct Window {
 
 class Desktop {
  public:
-  Desktop() {
+  // An X server, and a window manager (openbox) on it when asked for.
+  explicit Desktop(bool windowManager = false) {
     xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
     xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
     if (!xvfb_.waitForReadyRead(10000)) return;
     display_ = ":" + QString::fromUtf8(xvfb_.readLine()).trimmed();
+    if (windowManager) startWindowManager();
   }
   ~Desktop() {
     if (game_.state() != QProcess::NotRunning) {
       game_.kill();
       game_.waitForFinished(5000);
+    }
+    if (wm_.state() != QProcess::NotRunning) {
+      wm_.terminate();
+      wm_.waitForFinished(5000);
     }
     xvfb_.terminate();
     xvfb_.waitForFinished(5000);
@@ -66,14 +72,16 @@ class Desktop {
   bool ok() const { return !display_.isEmpty() && display_ != ":"; }
   const QString& display() const { return display_; }
 
-  // The program in the build's program folder unless another copy is given; `inChild`, when
-  // given, runs in the program's process before it starts.
-  bool startGame(const QString& programDir = kProgramDir, std::function<void()> inChild = {}) {
+  // The program in the build's program folder unless another copy is given, with more
+  // environment if given; `inChild`, when given, runs in the program's process before it starts.
+  bool startGame(const QString& programDir = kProgramDir, const std::map<QString, QString>& extraEnv = {},
+                 std::function<void()> inChild = {}) {
     if (inChild) game_.setChildProcessModifier(inChild);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display_);
     env.insert("XDG_RUNTIME_DIR", QDir::tempPath());
     env.remove("QT_QPA_PLATFORM");
+    for (const auto& [name, value] : extraEnv) env.insert(name, value);
     game_.setProcessEnvironment(env);
     game_.setWorkingDirectory(QDir::rootPath());  // the program finds its data by itself
     game_.start(programDir + "/tessaly-puzzle", {});
@@ -145,6 +153,27 @@ class Desktop {
   }
   void type(const QString& text) { run("xdotool", {"type", "--delay", "60", text}, display_); }
   void key(const QString& name) { run("xdotool", {"key", name}, display_); }
+  // The pointer and the left button, one xdotool run for a whole chain of steps.
+  void pointer(const QStringList& steps) { run("xdotool", steps, display_); }
+  // Keys to a window, given the focus first, as the window manager's shortcuts need.
+  void keyTo(const Window& win, const QString& keys) {
+    run("xdotool", {"windowactivate", "--sync", win.id}, display_);
+    QThread::msleep(150);
+    run("xdotool", {"key", keys}, display_);
+  }
+  // A window of the game by its title.
+  std::optional<Window> waitForTitle(const QString& title, int timeoutMs = 5000) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+      const QString ids =
+          run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(game_.processId())}, display_);
+      for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
+        if (run("xdotool", {"getwindowname", id}, display_) == title) return geometry(id);
+      QThread::msleep(100);
+    }
+    return std::nullopt;
+  }
+  QString property(const Window& win, const QString& name) { return run("xprop", {"-id", win.id, name}, display_); }
   QImage shot(const QString& name) {
     QDir().mkpath(kArtifacts);
     const QString file = kArtifacts + "/" + name + ".png";
@@ -153,7 +182,25 @@ class Desktop {
   }
 
  private:
+  void startWindowManager() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    env.insert("HOME", wmHome_.path());  // openbox's own defaults, whatever the user's are
+    wm_.setProcessEnvironment(env);
+    wm_.setStandardOutputFile(QProcess::nullDevice());
+    wm_.setStandardErrorFile(QProcess::nullDevice());
+    wm_.start("openbox", {});
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+      if (run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, display_).contains("window id")) return;
+      QThread::msleep(100);
+    }
+    display_.clear();  // no window manager came up: the desktop is not ok
+  }
+
   QProcess xvfb_;
+  QProcess wm_;
+  QTemporaryDir wmHome_;
   QProcess game_;
   QString display_;
 };
@@ -667,7 +714,7 @@ TEST(EndToEnd, APersonWhoseConfigFolderIsFullIsToldAndKeepsTheOldRecords) {
 
   Desktop desk;
   ASSERT_TRUE(desk.ok()) << "Xvfb did not start";
-  ASSERT_TRUE(desk.startGame(copy, full.inChild()));
+  ASSERT_TRUE(desk.startGame(copy, {}, full.inChild()));
   auto menu = desk.waitForWindow(351, 275);
   ASSERT_TRUE(menu) << "the menu window did not appear";
   QThread::msleep(300);
@@ -709,4 +756,141 @@ TEST(EndToEnd, APersonWhoseConfigFolderIsFullIsToldAndKeepsTheOldRecords) {
   desk.click(*records, 188, 268);
   ASSERT_TRUE(desk.game().waitForFinished(10000)) << "Close did not end the program";
   EXPECT_EQ(desk.game().exitCode(), 0);
+}
+
+namespace {
+
+QString at(int v) { return QString::number(v); }
+
+// Drags the menu by its title strip: press, a first small step, a pause while the move gets
+// under way, then a fast drag in large steps, and the release.
+void dragMenuAndDrop(bool windowManager) {
+  Desktop desk(windowManager);
+  ASSERT_TRUE(desk.ok()) << (windowManager ? "Xvfb with openbox did not start" : "Xvfb did not start");
+  ASSERT_TRUE(desk.startGame());
+  auto menu = desk.waitForWindow(351, 275);
+  ASSERT_TRUE(menu) << "the menu window did not appear";
+  QThread::msleep(500);
+
+  const int gx = menu->x + 100, gy = menu->y + 8;  // on the title strip
+  desk.pointer({"mousemove", at(gx), at(gy), "mousedown", "1", "mousemove", at(gx + 1), at(gy + 1)});
+  QThread::msleep(200);
+  QStringList fast;
+  for (int i = 1; i <= 8; ++i) fast << "mousemove" << at(gx + 30 * i) << at(gy + 15 * i);
+  desk.pointer(fast);
+  QThread::msleep(200);
+  desk.pointer({"mouseup", "1"});
+  QThread::msleep(300);
+
+  // As far as the pointer went: from the press, or from the first step where the window
+  // manager's move begins.
+  const Window dropped = desk.geometry(menu->id);
+  EXPECT_NEAR(dropped.x - menu->x, 240, 1) << "the window did not follow the pointer";
+  EXPECT_NEAR(dropped.y - menu->y, 120, 1) << "the window did not follow the pointer";
+
+  // Released: the pointer goes elsewhere and the window stays.
+  desk.pointer({"mousemove", "5", "5"});
+  QThread::msleep(300);
+  desk.pointer({"mousemove", "1000", "700"});
+  QThread::msleep(300);
+  Window after = desk.geometry(menu->id);
+  EXPECT_EQ(QPoint(after.x, after.y), QPoint(dropped.x, dropped.y)) << "the window still follows the pointer";
+
+  // The next click is the player's: the arrow steps the picture and the window stays put.
+  QImage before = desk.shot(windowManager ? "drag-openbox-dropped" : "drag-bare-dropped");
+  desk.click(after, 290 + 16, 227 + 16);
+  QImage stepped = desk.shot(windowManager ? "drag-openbox-next-picture" : "drag-bare-next-picture");
+  EXPECT_GT(changedPixels(before, stepped, QRect(after.x + 119, after.y + 56, 203, 149)), 1000)
+      << "the click after the drop did not reach the arrow";
+  after = desk.geometry(menu->id);
+  EXPECT_EQ(QPoint(after.x, after.y), QPoint(dropped.x, dropped.y)) << "the click moved the window";
+}
+
+bool hexIdIs(const QString& xpropLine, const Window& win) {
+  const int hash = xpropLine.indexOf("# ");
+  return hash >= 0 && xpropLine.mid(hash + 2).trimmed().toULongLong(nullptr, 16) == win.id.toULongLong();
+}
+
+}  // namespace
+
+TEST(EndToEnd, UnderAWindowManagerADraggedWindowStaysWhereDropped) { dragMenuAndDrop(true); }
+
+TEST(EndToEnd, WithoutAWindowManagerADraggedWindowStaysWhereDropped) { dragMenuAndDrop(false); }
+
+TEST(EndToEnd, UnderAWindowManagerEachWindowClosesByItsOwnWayOut) {
+  Desktop desk(true);
+  ASSERT_TRUE(desk.ok()) << "Xvfb with openbox did not start";
+
+  // The menu: Help, and the help window's close brings the menu back.
+  ASSERT_TRUE(desk.startGame());
+  auto menu = desk.waitForWindow(351, 275);
+  ASSERT_TRUE(menu) << "the menu window did not appear";
+  QThread::msleep(500);
+  desk.shot("openbox-01-menu");
+  desk.click(*menu, 39 + 24, 111 + 20);
+  auto help = desk.waitForWindow(467, 336);
+  ASSERT_TRUE(help) << "Help did not show the help window";
+  QThread::msleep(300);
+  desk.shot("openbox-02-help");
+  desk.keyTo(*help, "alt+F4");
+  EXPECT_TRUE(desk.windowGone(*help)) << "the help window did not close";
+  ASSERT_TRUE(desk.waitForWindow(351, 275)) << "the menu went with the help window";
+
+  // The menu's close is its Exit: the records window, whose close ends the program.
+  desk.keyTo(*menu, "alt+F4");
+  auto records = desk.waitForWindow(360, 293);
+  ASSERT_TRUE(records) << "closing the menu did not show the records window";
+  EXPECT_TRUE(desk.windowGone(*menu));
+  desk.keyTo(*records, "alt+F4");
+  ASSERT_TRUE(desk.game().waitForFinished(10000)) << "closing the records window did not end the program";
+  EXPECT_EQ(desk.game().exitCode(), 0);
+
+  // The game window's close is its Stop: the quit question, a dialog of the game window.
+  ASSERT_TRUE(desk.startGame());
+  menu = desk.waitForWindow(351, 275);
+  ASSERT_TRUE(menu) << "the menu window did not appear again";
+  QThread::msleep(500);
+  desk.click(*menu, 48 + 16, 68 + 16);
+  auto game = desk.waitForWindow(684, 495);
+  ASSERT_TRUE(game) << "the game window did not appear";
+  QThread::msleep(500);
+  desk.shot("openbox-03-game");
+  desk.keyTo(*game, "alt+F4");
+  auto question = desk.waitForTitle("Tessaly - Puzzle 1.0");
+  ASSERT_TRUE(question) << "closing the game window did not ask the quit question";
+  QThread::msleep(300);
+  desk.shot("openbox-04-quit-question");
+  EXPECT_TRUE(hexIdIs(desk.property(*question, "WM_TRANSIENT_FOR"), *game)) << "not a dialog of the game window";
+  EXPECT_TRUE(desk.property(*question, "_NET_WM_STATE").contains("_NET_WM_STATE_MODAL"));
+  EXPECT_TRUE(desk.property(*question, "_NET_FRAME_EXTENTS").contains("= 0, 0, 0, 0"))
+      << "the window manager framed the question, with buttons of its own";
+  EXPECT_NEAR(question->x + question->w / 2, game->x + game->w / 2, 1) << "not centred on the game window";
+  EXPECT_NEAR(question->y + question->h / 2, game->y + game->h / 2, 1) << "not centred on the game window";
+
+  desk.keyTo(*question, "Escape");  // Cancel: the game goes on
+  EXPECT_TRUE(desk.windowGone(*question));
+  ASSERT_TRUE(desk.waitForWindow(684, 495)) << "Cancel left the game";
+  desk.keyTo(*game, "alt+F4");
+  question = desk.waitForTitle("Tessaly - Puzzle 1.0");
+  ASSERT_TRUE(question) << "the quit question did not come again";
+  desk.keyTo(*question, "Return");  // OK, the default
+  records = desk.waitForWindow(360, 293);
+  ASSERT_TRUE(records) << "OK did not show the records window";
+  EXPECT_TRUE(desk.windowGone(*game));
+  desk.click(*records, 188, 268);
+  ASSERT_TRUE(desk.game().waitForFinished(10000)) << "Close did not end the program";
+  EXPECT_EQ(desk.game().exitCode(), 0);
+}
+
+TEST(EndToEnd, OnAWaylandDesktopWithAnXServerNothingIsSaidOfWayland) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << "Xvfb did not start";
+  // What a Wayland session with XWayland sets; no compositor answers here.
+  ASSERT_TRUE(desk.startGame(kProgramDir, {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-tp-none"}}));
+  ASSERT_TRUE(desk.waitForWindow(351, 275)) << "the menu window did not appear";
+  QThread::msleep(300);
+  desk.game().kill();  // what it said is all read once it has ended
+  desk.game().waitForFinished(5000);
+  const QString said = QString::fromUtf8(desk.game().readAllStandardError());
+  EXPECT_FALSE(said.contains("wayland", Qt::CaseInsensitive)) << said.toStdString();
 }

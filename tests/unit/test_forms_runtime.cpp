@@ -42,6 +42,13 @@ class Dialog : public Form {
   Label Close{*this, "Close"};
 };
 
+// Asks as it loads, before it is shown.
+class Asker : public Form {
+ public:
+  explicit Asker(Runtime& rt) : Form(rt, "Asker") {}
+  void Form_Load() override { runtime().askOkCancel("at load", "t"); }
+};
+
 }  // namespace
 
 TEST(FormsRuntime, AWindowIsLoadedAtFirstReferenceAndFreshAfterUnload) {
@@ -140,6 +147,53 @@ TEST(FormsRuntime, EndUnloadsEveryWindowAndQuits) {
   EXPECT_EQ(h.host().quitCode, 0);
   EXPECT_TRUE(h.rt().loadedForms().empty());
   EXPECT_EQ(Runtime::liveForms(), 0);
+}
+
+TEST(FormsRuntime, ACloseFromTheDesktopTakesTheWindowsWayOutOnlyWhenItTakesInput) {
+  Harness h;
+  Probe& p = h.load<Probe>();
+  h.requestClose(p);  // not shown yet
+  p.Show();
+  h.requestClose(p);  // no way out: refused
+  p.onCloseRequest = [&p] { p.trace += "X"; };
+  h.requestClose(p);
+  EXPECT_EQ(p.trace, "LX");
+
+  Dialog& d = h.load<Dialog>();
+  d.onCloseRequest = [&d] { d.Unload(); };
+  h.whenModal([&](Form& f) {
+    h.requestClose(p);  // behind the modal window
+    h.requestClose(f);
+  });
+  d.ShowModal();
+  EXPECT_FALSE(h.rt().isLoaded<Dialog>());
+  EXPECT_EQ(p.trace, "LX");
+  p.setEnabled(false);
+  h.requestClose(p);
+  EXPECT_EQ(p.trace, "LX");
+}
+
+TEST(FormsRuntime, QuestionsAndMessagesBelongToTheShownWindowWhoseHandlerAsked) {
+  Harness h;
+  for (int i = 0; i < 4; ++i) h.answer(kOK);
+  h.load<Asker>().Unload();  // asked as nobody's
+  Probe& p = h.load<Probe>();
+  p.Show();
+  p.Top.onClick = [&] {
+    h.rt().askOkCancel("from a click", "t");
+    h.load<Asker>();  // a window loading inside the click is not shown: the clicked one asks
+  };
+  p.Tick.onTimer = [&] {
+    h.rt().showMessage("from a tick");
+    p.Tick.setInterval(0);
+  };
+  h.clickAt(p, 100, 100);
+  h.advance(200);
+  h.rt().askOkCancel("from nowhere", "t");
+  std::vector<std::string> owners;
+  for (const auto& q : h.host().questions) owners.push_back(q.text + ":" + q.owner);
+  EXPECT_EQ(owners, (std::vector<std::string>{"at load:", "from a click:Probe", "at load:Probe", "from nowhere:"}));
+  EXPECT_EQ(h.host().messageOwners, std::vector<std::string>{"Probe"});
 }
 
 TEST(RandomSource, DrawsSpreadEvenWhenReseededWithTheSameReading) {

@@ -1,13 +1,18 @@
 // The Qt view on the offscreen platform: a shown form becomes a frameless widget of its
 // size, painted from its controls bottom first, and real mouse events reach the runtime's
-// hit-testing.
+// hit-testing; drags, close requests and the game's questions as a desktop delivers them.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "forms/qt/form_widget.h"
+#include "forms/qt/message_dialog.h"
 #include "forms/qt/qt_host.h"
 #include "support/qt_app.h"
 
@@ -66,6 +71,183 @@ TEST(QtView, ShowsAShapedFramelessWindowPaintedInStackingOrder) {
   EXPECT_EQ(b.clicks, "TU");
   b.Unload();
   EXPECT_EQ(host.widgetFor(b), nullptr);
+}
+
+namespace {
+
+// A window with a title strip that drags it (on every mouse move with the left button, as
+// the game's strips ask) and a button whose click asks the game's question.
+class Strip : public Form {
+ public:
+  explicit Strip(Runtime& rt) : Form(rt, "Strip") {
+    setClientSize(300 * kTwipsPerPixel, 200 * kTwipsPerPixel);
+    Title.place(0, 0, 300 * kTwipsPerPixel, 20 * kTwipsPerPixel);
+    Ask.place(0, 100 * kTwipsPerPixel, 50 * kTwipsPerPixel, 50 * kTwipsPerPixel);
+    Title.onMouseMove = [this](int button, int, float, float) {
+      if (button == kLeftButton) beginSystemMove();
+    };
+    Ask.onClick = [this] { answer = runtime().askOkCancel("Do you really want to quit?", title); };
+  }
+  Image Title{*this, "Title"};
+  Image Ask{*this, "Ask"};
+  std::string title = "Tessaly - Puzzle 1.0";
+  MsgBoxResult answer{};
+};
+
+class QtDesktop : public ::testing::Test {
+ protected:
+  QtDesktop() {
+    testApp();
+    host.attach(rt);
+    Runtime::Dispatch d(rt);
+    strip = &rt.get<Strip>();
+    strip->Show();
+    w = host.widgetFor(*strip);
+    w->move(100, 100);
+  }
+  // A mouse event as the window system delivers it, at a point of the window.
+  void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+  void press(QPoint at) { send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+  void dragTo(QPoint at) { send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
+  void hover(QPoint at) { send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+  void release(QPoint at) { send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+
+  // Runs `inspect` on the modal box once it is up, from within its loop.
+  void whenBoxShows(std::function<void(qt::MessageDialog&)> inspect) {
+    QTimer::singleShot(0, [inspect] {
+      auto* box = qobject_cast<qt::MessageDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr) << "no modal box";
+      inspect(*box);
+    });
+  }
+
+  SystemClock clock;
+  qt::QtHost host;
+  Runtime rt{clock, host, {}};
+  Strip* strip = nullptr;
+  qt::FormWidget* w = nullptr;
+};
+
+}  // namespace
+
+TEST_F(QtDesktop, ADragStartsOneSystemMovePerPressOfTheLeftButton) {
+  int moves = 0;
+  host.setSystemMove([&](QWidget&) {
+    ++moves;
+    return true;
+  });
+  press({50, 5});
+  for (int x : {51, 60, 80}) dragTo({x, 6});  // each move asks again: one move for the press
+  release({80, 6});
+  dragTo({90, 6});  // a button state with no press on this window behind it
+  EXPECT_EQ(moves, 1);
+  press({50, 5});
+  dragTo({52, 6});
+  release({52, 6});
+  EXPECT_EQ(moves, 2);
+  press({20, 120});  // pressed elsewhere, then dragged across the strip
+  dragTo({20, 5});
+  release({20, 5});
+  EXPECT_EQ(moves, 2);
+  EXPECT_EQ(w->pos(), QPoint(100, 100)) << "the window system moves the window, not the view";
+}
+
+TEST_F(QtDesktop, WithoutAWindowManagerTheWindowFollowsThePointerAndStaysWhereDropped) {
+  host.setSystemMove([](QWidget&) { return false; });
+  const QPoint grab(50, 5), grabGlobal = w->mapToGlobal(grab);
+  press(grab);
+  for (QPoint by : {QPoint(1, 1), QPoint(40, 30), QPoint(-25, 200)}) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(w->mapFromGlobal(grabGlobal + by)), QPointF(grabGlobal + by), Qt::NoButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+    EXPECT_EQ(w->pos(), QPoint(100, 100) + by) << "the grabbed point stays under the pointer";
+  }
+  release(grab);
+  const QPoint dropped = w->pos();
+  hover({0, 0});
+  hover({290, 190});
+  EXPECT_EQ(w->pos(), dropped);
+  // A release that never arrived: the next move without the button ends the drag.
+  press(grab);
+  dragTo({60, 5});
+  hover({200, 150});
+  hover({10, 10});
+  EXPECT_EQ(w->pos(), dropped + QPoint(10, 0));
+}
+
+TEST_F(QtDesktop, ACloseFromTheDesktopRunsTheWindowsWayOutOnceTheEventIsDone) {
+  int closes = 0;
+  strip->onCloseRequest = [&] { ++closes; };
+  w->close();
+  EXPECT_EQ(closes, 0) << "not inside the close event";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(w->isVisible()) << "the way out decides whether the window goes";
+  strip->onCloseRequest = [&] { strip->Unload(); };
+  w->close();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(rt.isLoaded<Strip>());
+}
+
+TEST_F(QtDesktop, TheQuestionIsAModalBoxOfTheAskingWindowCentredOnItWithItsWholeTitle) {
+  strip->title = "Tessaly - Puzzle 1.0 with a title longer than any short question";
+  bool inspected = false;
+  whenBoxShows([&](qt::MessageDialog& box) {
+    inspected = true;
+    EXPECT_EQ(box.parentWidget(), w);
+    EXPECT_TRUE(box.isModal());
+    EXPECT_TRUE(box.windowFlags() & Qt::FramelessWindowHint) << "no window manager buttons";
+    EXPECT_EQ(box.windowTitle().toStdString(), strip->title);
+    EXPECT_GE(box.titleStrip().width(), QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + 16);
+    EXPECT_LE((box.geometry().center() - w->geometry().center()).manhattanLength(), 2);
+    QList<QString> captions;
+    for (QPushButton* b : box.findChildren<QPushButton*>()) captions << b->text();
+    EXPECT_EQ(captions, (QList<QString>{"OK", "Cancel"}));
+    EXPECT_TRUE(box.okButton()->isDefault());
+    box.okButton()->click();
+  });
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(25, 125));
+  EXPECT_TRUE(inspected);
+  EXPECT_EQ(strip->answer, kOK);
+}
+
+TEST_F(QtDesktop, TheQuestionsAnswers) {
+  struct Case {
+    const char* how;
+    std::function<void(qt::MessageDialog&)> act;
+    MsgBoxResult answer;
+  };
+  const Case cases[] = {
+      {"Enter", [](qt::MessageDialog& b) { QTest::keyClick(&b, Qt::Key_Return); }, kOK},
+      {"Escape", [](qt::MessageDialog& b) { QTest::keyClick(&b, Qt::Key_Escape); }, kCancel},
+      {"Cancel", [](qt::MessageDialog& b) { b.cancelButton()->click(); }, kCancel},
+      {"closed", [](qt::MessageDialog& b) { b.close(); }, kCancel},
+  };
+  for (const Case& c : cases) {
+    strip->answer = MsgBoxResult{};
+    whenBoxShows(c.act);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(25, 125));
+    EXPECT_EQ(strip->answer, c.answer) << c.how;
+  }
+}
+
+TEST_F(QtDesktop, AMessageHasOnlyOkAndWithNoWindowShownSitsMidScreen) {
+  bool inspected = false;
+  whenBoxShows([&](qt::MessageDialog& box) {
+    inspected = true;
+    EXPECT_EQ(box.parentWidget(), nullptr);
+    EXPECT_EQ(box.cancelButton(), nullptr);
+    EXPECT_EQ(box.findChildren<QPushButton*>().size(), 1);
+    EXPECT_EQ(box.windowTitle(), "Tessaly Puzzle");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((box.geometry().center() - screen.center()).manhattanLength(), 2);
+    QTest::keyClick(&box, Qt::Key_Escape);
+  });
+  rt.showMessage("The picture file X is missing or cannot be read.", "Tessaly Puzzle");
+  EXPECT_TRUE(inspected);
 }
 
 namespace {

@@ -298,12 +298,15 @@ void FormWidget::focusText(TextBox& box) {
   e->setFocus(Qt::OtherFocusReason);
 }
 
-bool FormWidget::startMove() {
-  if (windowHandle() && windowHandle()->startSystemMove()) return true;
+void FormWidget::startMove() {
+  // The window system's move runs until the button is released; asking for it again
+  // (each mouse move of the press does) would start a second move after the release.
+  if (!leftDown_ || moveStarted_) return;
+  moveStarted_ = true;
+  if (host_.startSystemMove(*this)) return;
   // No window manager to move us: follow the pointer until the button is released.
   manualMove_ = true;
-  moveOffset_ = QCursor::pos() - pos();
-  return false;
+  move(pointer_ - grabOffset_);
 }
 
 void FormWidget::updateCursor(float x, float y) {
@@ -316,6 +319,11 @@ void FormWidget::updateCursor(float x, float y) {
 
 void FormWidget::mousePressEvent(QMouseEvent* e) {
   if (!form_) return;
+  if (e->button() == Qt::LeftButton) {
+    leftDown_ = true;
+    moveStarted_ = manualMove_ = false;
+    grabOffset_ = e->globalPosition().toPoint() - pos();
+  }
   QPointF p = e->position();
   host_.runtime().mouseDown(*form_, float(p.x()) * kTwipsPerPixel, float(p.y()) * kTwipsPerPixel, buttonOf(e->button()),
                             shiftState(e->modifiers()));
@@ -323,12 +331,11 @@ void FormWidget::mousePressEvent(QMouseEvent* e) {
 
 void FormWidget::mouseMoveEvent(QMouseEvent* e) {
   if (!form_) return;
+  if (!(e->buttons() & Qt::LeftButton)) leftDown_ = manualMove_ = false;  // a release we did not see
+  pointer_ = e->globalPosition().toPoint();
   if (manualMove_) {
-    if (e->buttons() & Qt::LeftButton) {
-      move(e->globalPosition().toPoint() - moveOffset_);
-      return;
-    }
-    manualMove_ = false;
+    move(pointer_ - grabOffset_);
+    return;
   }
   QPointF p = e->position();
   float x = float(p.x()) * kTwipsPerPixel, y = float(p.y()) * kTwipsPerPixel;
@@ -337,7 +344,7 @@ void FormWidget::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void FormWidget::mouseReleaseEvent(QMouseEvent* e) {
-  manualMove_ = false;
+  if (e->button() == Qt::LeftButton) leftDown_ = manualMove_ = false;
   if (!form_) return;
   QPointF p = e->position();
   host_.runtime().mouseUp(*form_, float(p.x()) * kTwipsPerPixel, float(p.y()) * kTwipsPerPixel, buttonOf(e->button()),
@@ -345,9 +352,14 @@ void FormWidget::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void FormWidget::closeEvent(QCloseEvent* e) {
-  // The windows close through their own buttons; a close from the window system (a
-  // window manager's shortcut) ends the program like the records window's Close.
+  // The window stays: a close request from the desktop (a window manager's close, Alt+F4)
+  // takes the window's own way out, which unloads it or not. It runs once this event has
+  // returned, as its way out may open modal windows.
   e->ignore();
+  auto request = [this] {
+    if (form_) host_.runtime().requestClose(*form_);
+  };
+  QMetaObject::invokeMethod(this, request, Qt::QueuedConnection);
 }
 
 }  // namespace forms::qt

@@ -24,7 +24,9 @@ class FormWidget : public QWidget {
   void syncChildren();  // text boxes and HTML views follow their controls
   void navigate(HtmlView& view);
   void focusText(TextBox& box);
-  bool startMove();
+  // The drag handler asks for the window's move: the first ask of a press with the left
+  // button starts it, further asks of the same press change nothing.
+  void startMove();
 
   static QRect toPixels(const TwipRect& r);
 
@@ -44,8 +46,11 @@ class FormWidget : public QWidget {
   Form* form_;
   std::map<const Control*, QLineEdit*> edits_;
   std::map<const Control*, QTextBrowser*> browsers_;
-  bool manualMove_ = false;
-  QPoint moveOffset_;
+  bool leftDown_ = false;     // a press of the left button on this window, not yet released
+  bool moveStarted_ = false;  // this press has started the window's move
+  bool manualMove_ = false;   // and no window manager took it: the window follows the pointer
+  QPoint grabOffset_;         // the pressed point, relative to the window
+  QPoint pointer_;            // on the screen, at the latest mouse move
 };
 
 }  // namespace forms::qt

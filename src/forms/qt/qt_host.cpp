@@ -4,16 +4,17 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 
 #include "forms/qt/form_widget.h"
+#include "forms/qt/message_dialog.h"
 #include "platform/paths.h"
 
 namespace forms::qt {
 
-QtHost::QtHost() {
+QtHost::QtHost() : systemMove_([](QWidget& w) { return w.windowHandle() && w.windowHandle()->startSystemMove(); }) {
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, [this] { pump(); });
@@ -89,18 +90,25 @@ void QtHost::beginSystemMove(Form& f) {
   if (FormWidget* w = widgetFor(f)) w->startMove();
 }
 
-MsgBoxResult QtHost::askOkCancel(const std::string& text, const std::string& title) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(text),
-                  QMessageBox::Ok | QMessageBox::Cancel);
-  box.setDefaultButton(QMessageBox::Ok);
-  box.setEscapeButton(QMessageBox::Cancel);
-  return box.exec() == QMessageBox::Ok ? kOK : kCancel;
+QWidget* QtHost::ownerWidget(Form* owner) const {
+  FormWidget* w = owner ? widgetFor(*owner) : nullptr;
+  return (w && w->isVisible()) ? w : nullptr;
 }
 
-void QtHost::showMessage(const std::string& text, const std::string& title) {
-  QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+MsgBoxResult QtHost::askOkCancel(const std::string& text, const std::string& title, Form* owner) {
+  // On the heap: the owner's widget may go during the box's loop, and the box with it.
+  QPointer<MessageDialog> box = new MessageDialog(ownerWidget(owner), QString::fromStdString(title),
+                                                  QString::fromStdString(text), MessageDialog::Kind::Question);
+  const bool ok = box->exec() == QDialog::Accepted;  // Cancel, Escape and a close are all Cancel
+  delete box.data();
+  return ok ? kOK : kCancel;
+}
+
+void QtHost::showMessage(const std::string& text, const std::string& title, Form* owner) {
+  QPointer<MessageDialog> box = new MessageDialog(ownerWidget(owner), QString::fromStdString(title),
+                                                  QString::fromStdString(text), MessageDialog::Kind::Warning);
+  box->exec();
+  delete box.data();
 }
 
 void QtHost::navigate(HtmlView& v) {

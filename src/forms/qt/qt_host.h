@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -34,8 +35,8 @@ class QtHost : public QObject, public Host {
   void invalidate(Form&, const TwipRect&) override;
   void outlineChanged(Form&) override;
   void beginSystemMove(Form&) override;
-  MsgBoxResult askOkCancel(const std::string& text, const std::string& title) override;
-  void showMessage(const std::string& text, const std::string& title) override;
+  MsgBoxResult askOkCancel(const std::string& text, const std::string& title, Form* owner) override;
+  void showMessage(const std::string& text, const std::string& title, Form* owner) override;
   void navigate(HtmlView&) override;
   void focus(TextBox&) override;
   void timersChanged() override;
@@ -45,11 +46,16 @@ class QtHost : public QObject, public Host {
   const QPixmap& pixmap(const Picture& p);
   QCursor cursorFor(const Control& c);
   FormWidget* widgetFor(const Form& f) const;
+  // Hands a window's move to the window manager; false when there is none to take it.
+  bool startSystemMove(QWidget& w) { return systemMove_(w); }
+  // Tests stand in for the window manager.
+  void setSystemMove(std::function<bool(QWidget&)> move) { systemMove_ = std::move(move); }
 
  private:
   void pump();
   void schedule();
   FormWidget* ensureWidget(Form& f);
+  QWidget* ownerWidget(Form* owner) const;
 
   Runtime* rt_ = nullptr;
   QTimer timer_;
@@ -62,6 +68,7 @@ class QtHost : public QObject, public Host {
   };
   std::unordered_map<const PictureData*, CachedPixmap> pixmaps_;
   std::map<std::string, QCursor> cursors_;
+  std::function<bool(QWidget&)> systemMove_;
 };
 
 }  // namespace forms::qt
