@@ -287,7 +287,7 @@ struct FluidSynthEngine::Impl {
   std::string driverName;
   // Tunes asked to play before their instruments were loaded: they start when they are.
   std::set<FluidSequencer*> waiting;
-  std::set<fluid_player_t*> players;  // of the tunes playing
+  std::set<fluid_player_t*> players;  // of the tunes started
 
   static int render(void* self, int len, int nfx, float* fx[], int nout, float* out[]) {
     auto* impl = static_cast<Impl*>(self);
@@ -476,11 +476,9 @@ std::string FluidSynthEngine::driverName() const {
   return impl_->done > 0 ? impl_->driverName : std::string();
 }
 
-int FluidSynthEngine::tunesPlaying() const {
+int FluidSynthEngine::tunesStarted() const {
   std::lock_guard<std::mutex> hold(impl_->lock);
-  int n = 0;
-  for (fluid_player_t* p : impl_->players) n += impl_->fs->fluid_player_get_status(p) == FLUID_PLAYER_PLAYING;
-  return n;
+  return static_cast<int>(impl_->players.size());
 }
 
 std::shared_ptr<FluidSynthEngine> defaultEngine() {

@@ -62,8 +62,9 @@ class FluidSynthEngine {
   bool waitUntilSettled(std::chrono::milliseconds timeout);
   // The driver that started ("pulseaudio", "alsa", ...), "" before.
   std::string driverName() const;
-  // How many tunes are playing now.
-  int tunesPlaying() const;
+  // How many tunes have been started and not stopped or closed since (one that has
+  // played to its end still counts).
+  int tunesStarted() const;
 
   struct Impl;
 

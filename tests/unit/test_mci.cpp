@@ -261,9 +261,9 @@ TEST_F(MusicFolder, LiveEngineOpensOrFailsQuietly) {
         std::vector<long> results;
         for (const char* c : {"PLAY INTRO FROM 0", "STOP INTRO", "PLAY INTRO FROM 0", "PLAY INTRO FROM 0"})
           results.push_back(mci.sendString(c));
-        EXPECT_EQ(s.engine->tunesPlaying(), 1);
+        EXPECT_EQ(s.engine->tunesStarted(), 1);
         results.push_back(mci.sendString("CLOSE INTRO"));
-        EXPECT_EQ(s.engine->tunesPlaying(), 0);
+        EXPECT_EQ(s.engine->tunesStarted(), 0);
         results.push_back(mci.sendString(expand("OPEN {dir}\\Data\\Music\\Broken.mus TYPE SEQUENCER ALIAS INTRO")));
         EXPECT_EQ(results, (std::vector<long>{0, 0, 0, 0, 0, kMciCannotOpen}));
         EXPECT_FALSE(s.engine->driverName().empty());
@@ -318,7 +318,7 @@ TEST_F(MusicFolder, CommandsSentWhileTheSynthLoadsTakeEffectInOrder) {
   struct Case {
     const char* name;
     std::vector<std::string> commands;
-    int playing;  // tunes playing once the synth is ready
+    int playing;  // tunes started once the synth is ready
   };
   const Case cases[] = {
       {"open and play", {intro, "PLAY INTRO FROM 0"}, 1},
@@ -336,10 +336,10 @@ TEST_F(MusicFolder, CommandsSentWhileTheSynthLoadsTakeEffectInOrder) {
     MciInterpreter mci(fluidSequencerFactory(engine));
     for (const auto& command : c.commands) EXPECT_EQ(mci.sendString(expand(command)), kMciOk) << command;
     EXPECT_EQ(engine->state(), FluidSynthEngine::State::Held);
-    EXPECT_EQ(engine->tunesPlaying(), 0);
+    EXPECT_EQ(engine->tunesStarted(), 0);
     engine->release();
     ASSERT_TRUE(engine->waitUntilSettled(std::chrono::seconds(20)));
-    EXPECT_EQ(engine->tunesPlaying(), c.playing);
+    EXPECT_EQ(engine->tunesStarted(), c.playing);
   }
 }
 
@@ -355,7 +355,7 @@ TEST_F(MusicFolder, ALaterTuneWaitsForItsInstruments) {
   ASSERT_EQ(mci.sendString(expand("OPEN {dir}\\My Music\\Game Tune.mus TYPE SEQUENCER ALIAS INTRO")), kMciOk);
   EXPECT_EQ(mci.sendString("PLAY INTRO FROM 0"), kMciOk);
   ASSERT_TRUE(engine->waitUntilSettled(std::chrono::seconds(20)));
-  EXPECT_EQ(engine->tunesPlaying(), 1);
+  EXPECT_EQ(engine->tunesStarted(), 1);
 }
 
 // The audio outputs are found from sockets and device nodes, without connecting.
