@@ -26,8 +26,8 @@ const FluidSynthLibrary* load() {
   void* handle = ::dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
   if (!handle) return nullptr;
   static FluidSynthLibrary lib;
-#define TP_FLUIDSYNTH_RESOLVE(name)                                                  \
-  lib.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));             \
+#define TP_FLUIDSYNTH_RESOLVE(name)                                       \
+  lib.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name)); \
   if (!lib.name) return nullptr;
   TP_FLUIDSYNTH_FUNCTIONS(TP_FLUIDSYNTH_RESOLVE)
 #undef TP_FLUIDSYNTH_RESOLVE

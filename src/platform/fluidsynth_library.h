@@ -6,37 +6,35 @@
 
 namespace platform {
 
-#define TP_FLUIDSYNTH_FUNCTIONS(X) \
-  X(new_fluid_settings)            \
-  X(delete_fluid_settings)         \
-  X(fluid_settings_get_type)       \
-  X(fluid_settings_setstr)         \
-  X(fluid_settings_setint)         \
-  X(fluid_settings_setnum)         \
-  X(fluid_settings_getnum)         \
-  X(fluid_settings_getint)         \
-  X(fluid_settings_dupstr)         \
-  X(fluid_free)                    \
-  X(fluid_set_log_function)        \
-  X(new_fluid_synth)               \
-  X(delete_fluid_synth)            \
-  X(fluid_synth_sfload)            \
-  X(new_fluid_defsfloader)         \
-  X(delete_fluid_sfloader)         \
-  X(fluid_sfloader_set_callbacks)  \
-  X(fluid_synth_add_sfloader)      \
-  X(fluid_synth_process)           \
-  X(fluid_synth_write_float)       \
-  X(fluid_synth_system_reset)      \
-  X(fluid_synth_all_sounds_off)    \
+#define TP_FLUIDSYNTH_FUNCTIONS(X)      \
+  X(new_fluid_settings)                 \
+  X(delete_fluid_settings)              \
+  X(fluid_settings_get_type)            \
+  X(fluid_settings_setstr)              \
+  X(fluid_settings_setint)              \
+  X(fluid_settings_setnum)              \
+  X(fluid_settings_getnum)              \
+  X(fluid_settings_getint)              \
+  X(fluid_set_log_function)             \
+  X(new_fluid_synth)                    \
+  X(delete_fluid_synth)                 \
+  X(fluid_synth_sfload)                 \
+  X(new_fluid_defsfloader)              \
+  X(delete_fluid_sfloader)              \
+  X(fluid_sfloader_set_callbacks)       \
+  X(fluid_synth_add_sfloader)           \
+  X(fluid_synth_process)                \
+  X(fluid_synth_write_float)            \
+  X(fluid_synth_system_reset)           \
+  X(fluid_synth_all_sounds_off)         \
   X(fluid_synth_get_active_voice_count) \
-  X(new_fluid_audio_driver2)       \
-  X(delete_fluid_audio_driver)     \
-  X(new_fluid_player)              \
-  X(delete_fluid_player)           \
-  X(fluid_player_add_mem)          \
-  X(fluid_player_play)             \
-  X(fluid_player_stop)             \
+  X(new_fluid_audio_driver2)            \
+  X(delete_fluid_audio_driver)          \
+  X(new_fluid_player)                   \
+  X(delete_fluid_player)                \
+  X(fluid_player_add_mem)               \
+  X(fluid_player_play)                  \
+  X(fluid_player_stop)                  \
   X(fluid_player_get_status)
 
 struct FluidSynthLibrary {

@@ -54,8 +54,8 @@ struct PulseOutput::Impl {
   std::thread thread;
 
   pa_simple* connect() const {
-    return api->pa_simple_new(nullptr, "Tessaly Puzzle", PA_STREAM_PLAYBACK, nullptr, "Music", &spec, nullptr,
-                              &attr, nullptr);
+    return api->pa_simple_new(nullptr, "Tessaly Puzzle", PA_STREAM_PLAYBACK, nullptr, "Music", &spec, nullptr, &attr,
+                              nullptr);
   }
 
   bool current(std::uint64_t stream) {

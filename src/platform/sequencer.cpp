@@ -8,8 +8,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <deque>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -76,8 +76,7 @@ bool readMidi(const std::string& path, std::string& data) {
   return true;
 }
 
-void applySetting(const FluidSynthLibrary& fs, fluid_settings_t* s, const std::string& name,
-                  const std::string& value) {
+void applySetting(const FluidSynthLibrary& fs, fluid_settings_t* s, const std::string& name, const std::string& value) {
   switch (fs.fluid_settings_get_type(s, name.c_str())) {
     case FLUID_INT_TYPE:
       fs.fluid_settings_setint(s, name.c_str(), std::atoi(value.c_str()));
@@ -115,13 +114,11 @@ fluid_settings_t* newSettings(const FluidSynthLibrary& fs) {
 
 std::vector<std::string> soundFontCandidates() {
   return {
-      "/usr/share/sounds/sf2/TimGM6mb.sf2",     // timgm6mb-soundfont: small, loads fast
-      "/usr/share/sounds/sf2/default-GM.sf2",   // the system's chosen GM soundfont
-      "/usr/share/sounds/sf2/FluidR3_GM.sf2",   // fluid-soundfont-gm
-      "/usr/share/sounds/sf3/default-GM.sf3",
-      "/usr/share/sounds/sf3/FluidR3_GM.sf3",
-      "/usr/share/soundfonts/default.sf2",
-      "/usr/share/soundfonts/FluidR3_GM.sf2",
+      "/usr/share/sounds/sf2/TimGM6mb.sf2",    // timgm6mb-soundfont: small, loads fast
+      "/usr/share/sounds/sf2/default-GM.sf2",  // the system's chosen GM soundfont
+      "/usr/share/sounds/sf2/FluidR3_GM.sf2",  // fluid-soundfont-gm
+      "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf3/FluidR3_GM.sf3",
+      "/usr/share/soundfonts/default.sf2",    "/usr/share/soundfonts/FluidR3_GM.sf2",
   };
 }
 
@@ -145,8 +142,7 @@ std::vector<std::string> audioDriversPresent() {
 
 bool looksLikeMidi(const std::string& data) {
   auto be32 = [&](std::size_t at) {
-    return (std::uint32_t(std::uint8_t(data[at])) << 24) |
-           (std::uint32_t(std::uint8_t(data[at + 1])) << 16) |
+    return (std::uint32_t(std::uint8_t(data[at])) << 24) | (std::uint32_t(std::uint8_t(data[at + 1])) << 16) |
            (std::uint32_t(std::uint8_t(data[at + 2])) << 8) | std::uint8_t(data[at + 3]);
   };
   if (data.size() < 14 || data.compare(0, 4, "MThd") != 0) return false;
@@ -250,8 +246,7 @@ Loaded loadPresets(const FluidSynthLibrary& fs, fluid_synth_t* synth, const std:
     const std::string name = SubsetFiles::instance().add(std::move(subset));
     if (fs.fluid_synth_sfload(synth, name.c_str(), resetPresets) != FLUID_FAILED) return Loaded::Presets;
   }
-  return fs.fluid_synth_sfload(synth, font.c_str(), resetPresets) != FLUID_FAILED ? Loaded::WholeFont
-                                                                                   : Loaded::Nothing;
+  return fs.fluid_synth_sfload(synth, font.c_str(), resetPresets) != FLUID_FAILED ? Loaded::WholeFont : Loaded::Nothing;
 }
 
 }  // namespace
@@ -301,7 +296,9 @@ struct FluidSynthEngine::Impl {
     return impl->fs->fluid_synth_process(impl->synth, len, nfx, fx, nout, out);
   }
 
-  void launch() { loader = std::thread([this] { run(); }); }
+  void launch() {
+    loader = std::thread([this] { run(); });
+  }
 
   void run() {
     std::unique_lock<std::mutex> hold(lock);
@@ -317,8 +314,7 @@ struct FluidSynthEngine::Impl {
       bool ok = true;
       Loaded loaded = Loaded::Nothing;
       if (first) {
-        ok = makeSynth() && (loaded = loadPresets(*fs, synth, font, presets, true)) != Loaded::Nothing &&
-             makeOutput();
+        ok = makeSynth() && (loaded = loadPresets(*fs, synth, font, presets, true)) != Loaded::Nothing && makeOutput();
         if (!ok) release();
       } else if (!presets.empty()) {
         std::lock_guard<std::mutex> stack(lock);
@@ -411,8 +407,9 @@ struct FluidSynthEngine::Impl {
       if (!held) launch();
     }
     std::set<PresetId> missing;
-    if (!wholeFont) std::set_difference(presets.begin(), presets.end(), requested.begin(), requested.end(),
-                                        std::inserter(missing, missing.end()));
+    if (!wholeFont)
+      std::set_difference(presets.begin(), presets.end(), requested.begin(), requested.end(),
+                          std::inserter(missing, missing.end()));
     if (!missing.empty() || queued == 0) {
       requested.insert(missing.begin(), missing.end());
       jobs.push_back(std::move(missing));
@@ -465,9 +462,8 @@ FluidSynthEngine::State FluidSynthEngine::state() const {
 bool FluidSynthEngine::waitUntilSettled(std::chrono::milliseconds timeout) {
   std::unique_lock<std::mutex> hold(impl_->lock);
   const Impl& d = *impl_;
-  impl_->settled.wait_for(hold, timeout, [&] {
-    return d.failed || !d.started || !d.loader.joinable() || d.done == d.queued;
-  });
+  impl_->settled.wait_for(hold, timeout,
+                          [&] { return d.failed || !d.started || !d.loader.joinable() || d.done == d.queued; });
   return !d.failed && d.done > 0 && d.done == d.queued;
 }
 
@@ -582,9 +578,7 @@ void FluidSynthEngine::Impl::startWaiting() {
 
 SequencerFactory fluidSequencerFactory(std::shared_ptr<FluidSynthEngine> engine) {
   if (!engine) engine = defaultEngine();
-  return [engine]() -> std::unique_ptr<SequencerBackend> {
-    return std::make_unique<FluidSequencer>(engine);
-  };
+  return [engine]() -> std::unique_ptr<SequencerBackend> { return std::make_unique<FluidSequencer>(engine); };
 }
 
 // ---------------------------------------------------------------------------------------

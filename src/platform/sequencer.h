@@ -16,8 +16,8 @@
 namespace platform {
 
 struct AudioOptions {
-  std::string soundFont;                // empty: the first of soundFontCandidates() found
-  std::vector<std::string> drivers;     // empty: those `findDrivers` names
+  std::string soundFont;                                      // empty: the first of soundFontCandidates() found
+  std::vector<std::string> drivers;                           // empty: those `findDrivers` names
   std::vector<std::pair<std::string, std::string>> settings;  // extra settings, after ours
   // The audio drivers worth trying on this machine; audioDriversPresent when empty.
   std::function<std::vector<std::string>()> findDrivers;
@@ -85,15 +85,15 @@ bool looksLikeMidi(const std::string& data);
 struct RenderResult {
   bool ok = false;
   std::string error;
-  double seconds = 0;       // rendered until the player finished
-  double lastSound = 0;     // time of the last sample above the silence threshold
-  double rms = 0;           // over the whole render, samples in [-1, 1]
+  double seconds = 0;    // rendered until the player finished
+  double lastSound = 0;  // time of the last sample above the silence threshold
+  double rms = 0;        // over the whole render, samples in [-1, 1]
   double peak = 0;
 };
 
 // Plays a MIDI file offline, as fast as the synth renders, stopping at `maxSeconds`, with
 // the settings of live playback: from the presets the tune selects, or the whole font.
-RenderResult renderMidiOffline(const std::string& midiPath, const std::string& soundFont = {},
-                               double maxSeconds = 600, bool wholeFont = false);
+RenderResult renderMidiOffline(const std::string& midiPath, const std::string& soundFont = {}, double maxSeconds = 600,
+                               bool wholeFont = false);
 
 }  // namespace platform

@@ -18,7 +18,9 @@ std::uint16_t le16(const std::string& d, std::size_t at) {
   return std::uint16_t(std::uint8_t(d[at]) | (std::uint8_t(d[at + 1]) << 8));
 }
 
-std::uint32_t le32(const std::string& d, std::size_t at) { return le16(d, at) | (std::uint32_t(le16(d, at + 2)) << 16); }
+std::uint32_t le32(const std::string& d, std::size_t at) {
+  return le16(d, at) | (std::uint32_t(le16(d, at + 2)) << 16);
+}
 
 void putLe16(std::string& d, std::size_t at, std::uint16_t v) {
   d[at] = char(v & 0xFF);
@@ -58,7 +60,7 @@ class Cutter {
   std::map<std::string, Table> t;
 
   bool valid() {
-    const std::pair<const char*, std::size_t> kTables[] = {{"phdr", 38}, {"pbag", 4}, {"pmod", 10},
+    const std::pair<const char*, std::size_t> kTables[] = {{"phdr", 38}, {"pbag", 4},  {"pmod", 10},
                                                            {"pgen", 4},  {"inst", 22}, {"ibag", 4},
                                                            {"imod", 10}, {"igen", 4},  {"shdr", 46}};
     for (const auto& [name, record] : kTables) {

@@ -43,10 +43,10 @@ class SoundFontSubset {
 
  private:
   struct Piece {
-    std::uint64_t at = 0;          // where it starts in the subset file
+    std::uint64_t at = 0;  // where it starts in the subset file
     std::uint64_t length = 0;
-    std::string bytes;             // in memory, or
-    std::uint64_t source = 0;      // else: this offset of the original file
+    std::string bytes;         // in memory, or
+    std::uint64_t source = 0;  // else: this offset of the original file
     bool inMemory = true;
   };
   std::string path_;

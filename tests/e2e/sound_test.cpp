@@ -71,8 +71,8 @@ class SoundServer {
       why_ = "pulseaudio did not start";
       return;
     }
-    ok_ = waitFor(
-        [&] { return server_.state() != QProcess::Running || output("pactl", {"info"}, env_).has_value(); }, 15000);
+    ok_ = waitFor([&] { return server_.state() != QProcess::Running || output("pactl", {"info"}, env_).has_value(); },
+                  15000);
     ok_ = ok_ && server_.state() == QProcess::Running;
     if (!ok_) why_ = "pulseaudio did not answer: " + QString::fromUtf8(server_.readAllStandardError()).trimmed();
   }
@@ -147,7 +147,8 @@ class Screen {
           const auto ids = output("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid())}, env_);
           for (const QString& id : ids.value_or("").split('\n', Qt::SkipEmptyParts)) {
             Window win;
-            for (const QString& line : output("xdotool", {"getwindowgeometry", "--shell", id}, env_).value_or("").split('\n')) {
+            for (const QString& line :
+                 output("xdotool", {"getwindowgeometry", "--shell", id}, env_).value_or("").split('\n')) {
               const auto kv = line.split('=');
               if (kv.size() != 2) continue;
               if (kv[0] == "X") win.x = kv[1].toInt();
@@ -199,7 +200,8 @@ TEST(EndToEndSound, TheIntroPlaysAtTheMenuAndTheGameTuneInTheGame) {
       15000))
       << "no stream on the sink at the menu";
   EXPECT_TRUE(sound.details().contains(QString("application.process.id = \"%1\"").arg(screen.pid())))
-      << "the stream is not the game's:\n" << sound.details().toStdString();
+      << "the stream is not the game's:\n"
+      << sound.details().toStdString();
   EXPECT_TRUE(screen.mapped("libfluidsynth"));
 
   // Play stops the intro and starts the game tune: a stream of its own.

@@ -273,10 +273,18 @@ TEST_F(MusicFolder, LiveEngineOpensOrFailsQuietly) {
         EXPECT_EQ(mci.sendString(open), kMciCannotOpen) << "an engine that failed stays silent";
       }
       switch (s.outcome) {
-        case Plays: EXPECT_TRUE(ready); break;
-        case FailsAtOnce: EXPECT_EQ(opened, kMciCannotOpen); break;
-        case FailsWhenLoaded: EXPECT_EQ(opened, kMciOk); EXPECT_FALSE(ready); break;
-        case Either: break;
+        case Plays:
+          EXPECT_TRUE(ready);
+          break;
+        case FailsAtOnce:
+          EXPECT_EQ(opened, kMciCannotOpen);
+          break;
+        case FailsWhenLoaded:
+          EXPECT_EQ(opened, kMciOk);
+          EXPECT_FALSE(ready);
+          break;
+        case Either:
+          break;
       }
     }
     const std::string out = testing::internal::GetCapturedStdout();
@@ -292,10 +300,11 @@ TEST(NoAudioOutput, OpenFailsWithoutLoadingTheSynthesizer) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        const fs::path tune = fs::temp_directory_path() / ("tp_nodevice_" + std::to_string(::getpid()) + ".mid");
-        writeFile(tune, makeMidi(2, 120));
         int faults = 0;
         {
+          support::TempFolder folder("tp-nodevice");
+          const fs::path tune = fs::path(folder.path()) / "tune.mid";
+          writeFile(tune, makeMidi(2, 120));
           auto engine = std::make_shared<FluidSynthEngine>(AudioOptions{{}, {}, {}, noAudioOutput});
           MciInterpreter mci(fluidSequencerFactory(engine));
           if (mci.sendString("OPEN " + tune.string() + " TYPE SEQUENCER ALIAS INTRO") != kMciCannotOpen) faults |= 1;
@@ -303,7 +312,6 @@ TEST(NoAudioOutput, OpenFailsWithoutLoadingTheSynthesizer) {
           if (engine->state() != FluidSynthEngine::State::Failed) faults |= 4;
         }
         if (fluidSynthMapped()) faults |= 8;
-        fs::remove(tune);
         std::exit(faults);
       },
       ::testing::ExitedWithCode(0), "");
@@ -327,7 +335,8 @@ TEST_F(MusicFolder, CommandsSentWhileTheSynthLoadsTakeEffectInOrder) {
       {"play, then close", {intro, "PLAY INTRO FROM 0", "STOP INTRO", "CLOSE INTRO"}, 0},
       {"stop, then play again", {intro, "PLAY INTRO FROM 0", "STOP INTRO", "PLAY INTRO FROM 0"}, 1},
       {"the intro, then the game tune",
-       {intro, "PLAY INTRO FROM 0", "STOP INTRO", "CLOSE INTRO", game, "PLAY INTRO FROM 0"}, 1},
+       {intro, "PLAY INTRO FROM 0", "STOP INTRO", "CLOSE INTRO", game, "PLAY INTRO FROM 0"},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,8 +369,8 @@ TEST_F(MusicFolder, ALaterTuneWaitsForItsInstruments) {
 
 // The audio outputs are found from sockets and device nodes, without connecting.
 TEST(AudioOutputs, AreFoundFromServerSocketsAndDeviceNodes) {
-  const fs::path dir = fs::temp_directory_path() / ("tp_outputs_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  support::TempFolder temp("tp-outputs");
+  const fs::path dir = temp.path();
   fs::create_directories(dir / "pulse");
   auto makeSocket = [](const fs::path& p) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -412,7 +421,6 @@ TEST(AudioOutputs, AreFoundFromServerSocketsAndDeviceNodes) {
     ASSERT_TRUE(makeSocket(dir / "pipewire-0"));
     EXPECT_TRUE(has("alsa")) << "PipeWire, through its ALSA plugin";
   }
-  fs::remove_all(dir);
 }
 
 TEST_F(MusicFolder, OfflineRenderIsAudibleAndLastsTheTune) {

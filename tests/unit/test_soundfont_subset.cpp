@@ -2,8 +2,6 @@
 // hold together, its sample data is the original's, and damaged files are refused.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +12,7 @@
 
 #include "platform/sequencer.h"
 #include "platform/soundfont_subset.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using platform::PresetId;
@@ -27,7 +26,9 @@ std::string bytes(std::initializer_list<int> list) {
   return s;
 }
 
-std::string be32(std::uint32_t v) { return bytes({int(v >> 24), int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255)}); }
+std::string be32(std::uint32_t v) {
+  return bytes({int(v >> 24), int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255)});
+}
 
 // A MIDI file of one track with these events (each led by its delta time); the track's
 // stated length may be given to lie.
@@ -57,7 +58,8 @@ TEST(PresetsSelectedBy, ProgramChangesBanksDrumsAndDefaults) {
       {"meta and system exclusive data are skipped",
        midi(bytes({0, 0xFF, 0x03, 2, 0xC0, 33, 0, 0xF0, 3, 0xC0, 34, 0xF7, 0, 0xC0, 35})),
        {{0, 35}}},
-      {"notes and other messages", midi(bytes({0, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0, 0xE0, 0, 64, 0, 0xD0, 5, 0, 0xC0, 6})),
+      {"notes and other messages",
+       midi(bytes({0, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0, 0xE0, 0, 64, 0, 0xD0, 5, 0, 0xC0, 6})),
        {{0, 6}}},
       {"a track that claims more than there is", midi(bytes({0, 0xC0, 11}), 1000), {{0, 11}}},
       {"a track cut inside an event", midi(bytes({0, 0xC0, 12, 0, 0xB0, 0})), {{0, 12}}},
@@ -73,7 +75,9 @@ TEST(PresetsSelectedBy, ProgramChangesBanksDrumsAndDefaults) {
 
 std::string le16(int v) { return bytes({v & 255, (v >> 8) & 255}); }
 std::string le32(std::uint32_t v) { return le16(int(v & 0xFFFF)) + le16(int(v >> 16)); }
-std::string chunk(const std::string& id, const std::string& body) { return id + le32(std::uint32_t(body.size())) + body; }
+std::string chunk(const std::string& id, const std::string& body) {
+  return id + le32(std::uint32_t(body.size())) + body;
+}
 std::string name20(const std::string& n) { return n + std::string(20 - n.size(), '\0'); }
 
 // A small SoundFont: `presets` presets (bank 0, programs 0, 1, ...), each with one zone
@@ -91,8 +95,8 @@ std::string tinySoundFont(int presets) {
     ibag += le16(2 * p) + le16(0);
     igen += le16(17) + le16(500) + le16(53) + le16(p);  // a pan, then the sample
     const std::uint32_t start = std::uint32_t(p * (kFrames + 46));
-    shdr += name20("sample") + le32(start) + le32(start + kFrames) + le32(start + 8) + le32(start + 56) +
-            le32(32000) + bytes({60, 0}) + le16(0) + le16(1);
+    shdr += name20("sample") + le32(start) + le32(start + kFrames) + le32(start + 8) + le32(start + 56) + le32(32000) +
+            bytes({60, 0}) + le16(0) + le16(1);
   }
   phdr += name20("EOP") + le16(0) + le16(0) + le16(presets) + le32(0) + le32(0) + le32(0);
   pbag += le16(presets) + le16(0);
@@ -111,14 +115,6 @@ std::string tinySoundFont(int presets) {
 
 class SoundFontFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tp_sf2_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string write(const std::string& name, const std::string& content) {
     const fs::path p = dir / name;
     std::ofstream(p, std::ios::binary) << content;
@@ -133,7 +129,8 @@ class SoundFontFiles : public ::testing::Test {
     return out;
   }
 
-  fs::path dir;
+  support::TempFolder temp{"tp-sf2"};
+  fs::path dir = temp.path();
 };
 
 TEST_F(SoundFontFiles, ACutKeepsThePresetsAskedForAndTheWholeSampleData) {
@@ -152,7 +149,8 @@ TEST_F(SoundFontFiles, ACutKeepsThePresetsAskedForAndTheWholeSampleData) {
   EXPECT_LT(file.size(), original.size());
 
   // FluidSynth plays a tune from the cut just as from the whole font.
-  const std::string tune = write("tune.mid", midi(bytes({0, 0xC0, 3, 0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0, 0xFF, 0x2F, 0})));
+  const std::string tune =
+      write("tune.mid", midi(bytes({0, 0xC0, 3, 0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0, 0xFF, 0x2F, 0})));
   const auto fromCut = platform::renderMidiOffline(tune, path, 5);
   const auto fromWhole = platform::renderMidiOffline(tune, path, 5, true);
   if (fromWhole.ok) {
