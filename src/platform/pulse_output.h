@@ -1,11 +1,12 @@
 #pragma once
 // Audio output to a PulseAudio (or PipeWire-Pulse) server for background music. Each
 // tune gets a stream of its own, from its start until it is stopped or has died away:
-// with no tune playing the process neither renders nor wakes, and a stop is heard at
-// once. A thread renders one large period at a time and writes it in one go; the server
-// is asked for requests of a whole period, so the process wakes about eight times a
-// second (FluidSynth's own driver leaves the request size to the server, whose default
-// wakes the client fifty times a second). libpulse-simple is opened at run time.
+// with no tune playing the process neither renders nor wakes, and a stop is heard
+// within a period rather than after all that was queued. A thread renders one large
+// period at a time and writes it in one go, and the server is asked for requests of a
+// whole period: FluidSynth's own driver leaves the request size to the server, whose
+// default of 20 ms wakes the process three times as often. libpulse-simple is opened
+// at run time, like FluidSynth.
 #include <functional>
 #include <memory>
 

@@ -91,10 +91,10 @@ void applySetting(const FluidSynthLibrary& fs, fluid_settings_t* s, const std::s
 
 // Settings shared by live playback and offline rendering, chosen for background music:
 // latency does not matter, so the audio buffers are large (the audio thread wakes eight
-// times a second instead of a hundred); a lower sample rate, no chorus and a voice limit
-// a small arrangement never reaches keep the synth's own work small. Samples are loaded
-// only for the instruments a tune selects. The player runs on the synth's sample clock,
-// so it advances exactly with the audio rendered.
+// times a second instead of a hundred); 32000 Hz, no chorus and 32 voices (notes fading
+// out give way first) keep the synth's own work small. Samples are loaded only for the
+// instruments a tune selects. The player runs on the synth's sample clock, so it
+// advances exactly with the audio rendered.
 fluid_settings_t* newSettings(const FluidSynthLibrary& fs) {
   fluid_settings_t* s = fs.new_fluid_settings();
   if (!s) return nullptr;

@@ -1,8 +1,9 @@
 #pragma once
-// MIDI playback through FluidSynth: one synth, soundfont and audio driver per engine, each
-// open tune a player on it. The engine finds out cheaply whether there is any audio output
-// at all; only then does it load FluidSynth and the soundfont, on a thread of its own, and
-// a tune asked to play meanwhile starts as soon as the synth is ready. Without an audio
+// MIDI playback through FluidSynth: one synth and audio output per engine, each open tune
+// a player on it. The engine finds out cheaply whether there is any audio output at all;
+// only then does it load FluidSynth, on a thread of its own, with the soundfont's presets
+// that the tunes opened so far select (more when a later tune needs them), and a tune
+// asked to play meanwhile starts as soon as its instruments are loaded. Without an audio
 // output, a soundfont or the library, opening fails (or the music stays silent) quietly.
 #include <chrono>
 #include <functional>
