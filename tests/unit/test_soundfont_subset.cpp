@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,6 +69,21 @@ TEST(PresetsSelectedBy, ProgramChangesBanksDrumsAndDefaults) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(platform::presetsSelectedBy(c.file), withDefaults(c.presets));
+  }
+}
+
+// A damaged tune is read as far as it goes: never a read outside it, never a hang.
+TEST(PresetsSelectedBy, DamagedTunesAreReadSafely) {
+  std::ifstream in(TP_PROGRAM_DIR "/Data/Music/TYGame.mus", std::ios::binary);
+  const std::string tune((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (tune.empty()) GTEST_SKIP() << "the tunes are not generated";
+  const auto presets = platform::presetsSelectedBy(tune);
+  EXPECT_GT(presets.size(), 2u) << "the game tune selects instruments of its own";
+  std::mt19937 random(15);
+  for (int round = 0; round < 500; ++round) {
+    std::string damaged = tune.substr(0, random() % (tune.size() + 1));
+    for (int k = 0; k < 4 && !damaged.empty(); ++k) damaged[random() % damaged.size()] = static_cast<char>(random());
+    EXPECT_TRUE(platform::presetsSelectedBy(damaged).count({0, 0}));
   }
 }
 
