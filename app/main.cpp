@@ -1,14 +1,43 @@
 // Program start: the runtime on the real clock, the Qt view, the platform's services,
 // and the start-up window.
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "forms/qt/qt_host.h"
 #include "platform/mci.h"
 #include "platform/paths.h"
 #include "platform/pictures.h"
+#include "platform/sequencer.h"
 #include "platform/url_opener.h"
 #include "platform/window_system.h"
 #include "shell/window_navigation.h"
+
+namespace {
+
+// Runs `then` once, after the first paint of any window has been handed to the screen.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(std::function<void()> then) : then_(std::move(then)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && then_) {
+      qApp->removeEventFilter(this);
+      // Queued: the paint is flushed to the window system before this runs.
+      QTimer::singleShot(0, qApp, std::exchange(then_, nullptr));
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> then_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // The game takes no arguments: Qt sees only the program name.
@@ -24,7 +53,13 @@ int main(int argc, char** argv) {
 
   platform::FilePictureSource files;
   platform::CachedPictureSource art(files);
-  platform::MciInterpreter mci;
+  // The synthesizer loads (when there is an audio output at all) only once the first
+  // window is on screen; a tune asked for before then starts when it is ready.
+  auto engine = std::make_shared<platform::FluidSynthEngine>();
+  engine->hold();
+  FirstPaint firstPaint([engine] { engine->release(); });
+  app.installEventFilter(&firstPaint);
+  platform::MciInterpreter mci(platform::fluidSequencerFactory(engine));
   platform::DesktopOpener opener;
 
   forms::Services services;

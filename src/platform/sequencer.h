@@ -1,8 +1,12 @@
 #pragma once
-// MIDI playback through FluidSynth: one synth, soundfont and audio driver per engine, made
-// at the first open and kept; each open tune is a player on it. Without an audio device or
-// a soundfont, opening fails quietly and the game stays silent. FluidSynth and ALSA are
-// kept from writing to the terminal.
+// MIDI playback through FluidSynth: one synth and audio output per engine, each open tune
+// a player on it. The engine finds out cheaply whether there is any audio output at all;
+// only then does it load FluidSynth, on a thread of its own, with the soundfont's presets
+// that the tunes opened so far select (more when a later tune needs them), and a tune
+// asked to play meanwhile starts as soon as its instruments are loaded. Without an audio
+// output, a soundfont or the library, opening fails (or the music stays silent) quietly.
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,8 +18,10 @@ namespace platform {
 
 struct AudioOptions {
   std::string soundFont;                                      // empty: the first of soundFontCandidates() found
-  std::vector<std::string> drivers;                           // empty: FluidSynth's default, then the fallbacks
-  std::vector<std::pair<std::string, std::string>> settings;  // extra string settings
+  std::vector<std::string> drivers;                           // empty: those `findDrivers` names
+  std::vector<std::pair<std::string, std::string>> settings;  // extra settings, after ours
+  // The audio drivers worth trying on this machine; audioDriversPresent when empty.
+  std::function<std::vector<std::string>()> findDrivers;
 };
 
 // Places a General MIDI soundfont is looked for, in order.
@@ -23,27 +29,48 @@ std::vector<std::string> soundFontCandidates();
 // The first existing soundfont of soundFontCandidates(), "" when there is none.
 std::string findSoundFont();
 
-// Sends FluidSynth's log and ALSA's error messages nowhere (once per process).
-void silenceAudioLogs();
+// The FluidSynth audio drivers that this session's sound servers and devices call for, in
+// order of preference, from a few file look-ups (no library is loaded, nothing connects):
+// "pulseaudio" for a PulseAudio (or PipeWire-Pulse) server, "alsa" for sound cards or a
+// PipeWire socket. Empty when there is no audio output.
+std::vector<std::string> audioDriversPresent();
 
 class FluidSynthEngine {
  public:
+  enum class State {
+    Idle,     // nothing asked for yet
+    Held,     // asked for while held: loads at release()
+    Loading,  // loading on its own thread
+    Ready,    // playing through driverName()
+    Failed,   // nothing to play on, or the load failed; stays silent
+  };
+
   explicit FluidSynthEngine(AudioOptions options = {});
-  ~FluidSynthEngine();
+  ~FluidSynthEngine();  // waits for a load under way
   FluidSynthEngine(const FluidSynthEngine&) = delete;
   FluidSynthEngine& operator=(const FluidSynthEngine&) = delete;
 
-  // Starts the synth and audio driver on first call; false, then and later, when no
-  // soundfont or no audio driver could be had.
+  // Keeps the engine from loading until release(), so that the load does not compete
+  // with the program's first window.
+  void hold();
+  void release();
+
+  // The first call checks, without loading anything, for an audio output and a
+  // soundfont, then starts loading the synth; false when it has failed or cannot work.
   bool start();
-  // The driver that started ("alsa", "pulseaudio", ...), "" before or after a failure.
+  State state() const;
+  // Waits until the engine is Ready or Failed (or was never started); true when Ready.
+  bool waitUntilSettled(std::chrono::milliseconds timeout);
+  // The driver that started ("pulseaudio", "alsa", ...), "" before.
   std::string driverName() const;
+  // How many tunes have been started and not stopped or closed since (one that has
+  // played to its end still counts).
+  int tunesStarted() const;
 
   struct Impl;
 
  private:
   friend class FluidSequencer;
-  Impl& impl() { return *impl_; }
   std::unique_ptr<Impl> impl_;
 };
 
@@ -65,7 +92,9 @@ struct RenderResult {
   double peak = 0;
 };
 
-// Plays a MIDI file offline, as fast as the synth renders, stopping at `maxSeconds`.
-RenderResult renderMidiOffline(const std::string& midiPath, const std::string& soundFont = {}, double maxSeconds = 600);
+// Plays a MIDI file offline, as fast as the synth renders, stopping at `maxSeconds`, with
+// the settings of live playback: from the presets the tune selects, or the whole font.
+RenderResult renderMidiOffline(const std::string& midiPath, const std::string& soundFont = {}, double maxSeconds = 600,
+                               bool wholeFont = false);
 
 }  // namespace platform

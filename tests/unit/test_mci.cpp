@@ -1,15 +1,22 @@
 // The music command interpreter: its open/play/stop/close rules against a fake sequencer,
-// the FluidSynth backend on a device that plays into nothing, and offline renders.
+// the FluidSynth engine (no audio output, a device that plays into nothing, commands sent
+// while it loads), and offline renders.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/fluidsynth_library.h"
 #include "platform/mci.h"
 #include "platform/sequencer.h"
 #include "support/recording_mci.h"
@@ -20,16 +27,16 @@ using namespace platform;
 
 namespace {
 
-// A format-0 MIDI file: `notes` quarter notes at `bpm` on the piano, nothing after the
-// last note-off, so the music lasts notes * 60 / bpm seconds.
-std::string makeMidi(int notes, int bpm) {
+// A format-0 MIDI file: `notes` quarter notes at `bpm` on `program` (the piano unless
+// told), nothing after the last note-off, so the music lasts notes * 60 / bpm seconds.
+std::string makeMidi(int notes, int bpm, int program = 0) {
   std::string track;
   auto put = [&](std::initializer_list<int> bytes) {
     for (int b : bytes) track.push_back(static_cast<char>(b));
   };
   const int usPerQuarter = 60000000 / bpm;
   put({0x00, 0xFF, 0x51, 0x03, (usPerQuarter >> 16) & 0xFF, (usPerQuarter >> 8) & 0xFF, usPerQuarter & 0xFF});
-  put({0x00, 0xC0, 0x00});
+  put({0x00, 0xC0, program});
   for (int i = 0; i < notes; ++i) {
     const int key = 60 + (i * 4) % 12;
     put({0x00, 0x90, key, 100});
@@ -54,7 +61,7 @@ class MusicFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     writeFile(root / "Data" / "Music" / "TYIntro.mus", makeMidi(8, 120));
-    writeFile(root / "My Music" / "Game Tune.mus", makeMidi(4, 120));
+    writeFile(root / "My Music" / "Game Tune.mus", makeMidi(4, 120, 40));
     writeFile(root / "Data" / "Music" / "Broken.mus", "RIFF....WAVEfmt ");
   }
 
@@ -213,48 +220,206 @@ TEST(RecordingMciFake, RecordsAndAnswersAsConfigured) {
             (std::vector<std::string>{"open C:\\Game\\Data\\Music\\TYIntro.mus", "play", "stop", "close"}));
 }
 
-// The live backend on ALSA's null device (plays into nothing), and with the engine's own
-// driver choice: an open either works or fails cleanly, and nothing reaches the terminal.
-TEST_F(MusicFolder, LiveBackendOpensOrFailsQuietly) {
+// A live engine on ALSA's null device, which plays into nothing without a sound card.
+std::shared_ptr<FluidSynthEngine> nullDeviceEngine() {
+  return std::make_shared<FluidSynthEngine>(AudioOptions{{}, {"alsa"}, {{"audio.alsa.device", "null"}}, {}});
+}
+
+std::vector<std::string> noAudioOutput() { return {}; }
+
+bool canSynthesize() { return !findSoundFont().empty() && fluidSynth() != nullptr; }
+
+// Each engine set-up: an open either works or fails as it should, and nothing reaches
+// the terminal. The synth loads on a thread of its own, so an open that can only fail
+// there succeeds, and the opens after the failure fail.
+TEST_F(MusicFolder, LiveEngineOpensOrFailsQuietly) {
+  enum Outcome { Plays, FailsAtOnce, FailsWhenLoaded, Either };
   struct Setup {
     const char* name;
     std::shared_ptr<FluidSynthEngine> engine;
+    Outcome outcome;
   };
   const std::vector<Setup> setups = {
-      {"alsa null device",
-       std::make_shared<FluidSynthEngine>(AudioOptions{{}, {"alsa"}, {{"audio.alsa.device", "null"}}})},
-      {"default driver choice", defaultEngine()},
-      {"no usable driver", std::make_shared<FluidSynthEngine>(AudioOptions{{}, {"nosuch"}, {}})},
-      {"no soundfont", std::make_shared<FluidSynthEngine>(AudioOptions{"/nonexistent/none.sf2", {}, {}})},
+      {"alsa null device", nullDeviceEngine(), canSynthesize() ? Plays : Either},
+      {"default driver choice", defaultEngine(), Either},
+      {"no usable driver", std::make_shared<FluidSynthEngine>(AudioOptions{{}, {"nosuch"}, {}, {}}),
+       canSynthesize() ? FailsWhenLoaded : Either},
+      {"no soundfont", std::make_shared<FluidSynthEngine>(AudioOptions{"/nonexistent/none.sf2", {"alsa"}, {}, {}}),
+       FailsAtOnce},
+      {"no audio output", std::make_shared<FluidSynthEngine>(AudioOptions{{}, {}, {}, noAudioOutput}), FailsAtOnce},
   };
+  const std::string open = expand("OPEN " + kIntro + " TYPE SEQUENCER ALIAS INTRO");
   for (const auto& s : setups) {
     SCOPED_TRACE(s.name);
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    std::vector<long> results;
     {
       MciInterpreter mci(fluidSequencerFactory(s.engine));
-      const long opened = mci.sendString(expand("OPEN " + kIntro + " TYPE SEQUENCER ALIAS INTRO"));
-      if (opened == kMciOk) {
-        for (const char* c :
-             {"PLAY INTRO FROM 0", "STOP INTRO", "PLAY INTRO FROM 0", "PLAY INTRO FROM 0", "CLOSE INTRO"})
+      const long opened = mci.sendString(open);
+      const bool ready = opened == kMciOk && s.engine->waitUntilSettled(std::chrono::seconds(20));
+      if (ready) {
+        std::vector<long> results;
+        for (const char* c : {"PLAY INTRO FROM 0", "STOP INTRO", "PLAY INTRO FROM 0", "PLAY INTRO FROM 0"})
           results.push_back(mci.sendString(c));
+        EXPECT_EQ(s.engine->tunesStarted(), 1);
+        results.push_back(mci.sendString("CLOSE INTRO"));
+        EXPECT_EQ(s.engine->tunesStarted(), 0);
         results.push_back(mci.sendString(expand("OPEN {dir}\\Data\\Music\\Broken.mus TYPE SEQUENCER ALIAS INTRO")));
+        EXPECT_EQ(results, (std::vector<long>{0, 0, 0, 0, 0, kMciCannotOpen}));
         EXPECT_FALSE(s.engine->driverName().empty());
       } else {
-        EXPECT_EQ(opened, kMciCannotOpen);
-        EXPECT_EQ(mci.sendString("PLAY INTRO FROM 0"), kMciNotOpen);
+        EXPECT_EQ(s.engine->state(), FluidSynthEngine::State::Failed);
+        mci.sendString("CLOSE INTRO");
+        EXPECT_EQ(mci.sendString(open), kMciCannotOpen) << "an engine that failed stays silent";
       }
-      if (std::string(s.name).starts_with("no ")) {
-        EXPECT_EQ(opened, kMciCannotOpen);
+      switch (s.outcome) {
+        case Plays:
+          EXPECT_TRUE(ready);
+          break;
+        case FailsAtOnce:
+          EXPECT_EQ(opened, kMciCannotOpen);
+          break;
+        case FailsWhenLoaded:
+          EXPECT_EQ(opened, kMciOk);
+          EXPECT_FALSE(ready);
+          break;
+        case Either:
+          break;
       }
     }
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out + err, "");
-    if (!results.empty()) {
-      EXPECT_EQ(results, (std::vector<long>{0, 0, 0, 0, 0, kMciCannotOpen}));
+  }
+}
+
+// Without an audio output the game learns so from a few file look-ups: an open fails at
+// once, and neither FluidSynth nor a soundfont is loaded. Run in a fresh process (a death
+// test re-runs the test program for this test alone), where nothing else has loaded it.
+TEST(NoAudioOutput, OpenFailsWithoutLoadingTheSynthesizer) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int faults = 0;
+        {
+          support::TempFolder folder("tp-nodevice");
+          const fs::path tune = fs::path(folder.path()) / "tune.mid";
+          writeFile(tune, makeMidi(2, 120));
+          auto engine = std::make_shared<FluidSynthEngine>(AudioOptions{{}, {}, {}, noAudioOutput});
+          MciInterpreter mci(fluidSequencerFactory(engine));
+          if (mci.sendString("OPEN " + tune.string() + " TYPE SEQUENCER ALIAS INTRO") != kMciCannotOpen) faults |= 1;
+          if (mci.sendString("PLAY INTRO FROM 0") != kMciNotOpen) faults |= 2;
+          if (engine->state() != FluidSynthEngine::State::Failed) faults |= 4;
+        }
+        if (fluidSynthMapped()) faults |= 8;
+        std::exit(faults);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// The program holds the engine until its first window is painted: commands sent before
+// the synth is ready take effect when it is, with the effect they would have had at once.
+TEST_F(MusicFolder, CommandsSentWhileTheSynthLoadsTakeEffectInOrder) {
+  if (!canSynthesize()) GTEST_SKIP() << "no soundfont or no FluidSynth library";
+  const std::string intro = "OPEN " + kIntro + " TYPE SEQUENCER ALIAS INTRO";
+  const std::string game = "OPEN {dir}\\My Music\\Game Tune.mus TYPE SEQUENCER ALIAS INTRO";
+  struct Case {
+    const char* name;
+    std::vector<std::string> commands;
+    int playing;  // tunes started once the synth is ready
+  };
+  const Case cases[] = {
+      {"open and play", {intro, "PLAY INTRO FROM 0"}, 1},
+      {"open only", {intro}, 0},
+      {"play, then stop", {intro, "PLAY INTRO FROM 0", "STOP INTRO"}, 0},
+      {"play, then close", {intro, "PLAY INTRO FROM 0", "STOP INTRO", "CLOSE INTRO"}, 0},
+      {"stop, then play again", {intro, "PLAY INTRO FROM 0", "STOP INTRO", "PLAY INTRO FROM 0"}, 1},
+      {"the intro, then the game tune",
+       {intro, "PLAY INTRO FROM 0", "STOP INTRO", "CLOSE INTRO", game, "PLAY INTRO FROM 0"},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto engine = nullDeviceEngine();
+    engine->hold();
+    MciInterpreter mci(fluidSequencerFactory(engine));
+    for (const auto& command : c.commands) EXPECT_EQ(mci.sendString(expand(command)), kMciOk) << command;
+    EXPECT_EQ(engine->state(), FluidSynthEngine::State::Held);
+    EXPECT_EQ(engine->tunesStarted(), 0);
+    engine->release();
+    ASSERT_TRUE(engine->waitUntilSettled(std::chrono::seconds(20)));
+    EXPECT_EQ(engine->tunesStarted(), c.playing);
+  }
+}
+
+// A tune with instruments not yet loaded waits for them: the game tune after the intro.
+TEST_F(MusicFolder, ALaterTuneWaitsForItsInstruments) {
+  if (!canSynthesize()) GTEST_SKIP() << "no soundfont or no FluidSynth library";
+  auto engine = nullDeviceEngine();
+  MciInterpreter mci(fluidSequencerFactory(engine));
+  ASSERT_EQ(mci.sendString(expand("OPEN " + kIntro + " TYPE SEQUENCER ALIAS INTRO")), kMciOk);
+  ASSERT_TRUE(engine->waitUntilSettled(std::chrono::seconds(20)));
+  for (const char* c : {"PLAY INTRO FROM 0", "STOP INTRO", "CLOSE INTRO"}) ASSERT_EQ(mci.sendString(c), kMciOk);
+  // Program 40, not in the intro: it loads on the engine's thread.
+  ASSERT_EQ(mci.sendString(expand("OPEN {dir}\\My Music\\Game Tune.mus TYPE SEQUENCER ALIAS INTRO")), kMciOk);
+  EXPECT_EQ(mci.sendString("PLAY INTRO FROM 0"), kMciOk);
+  ASSERT_TRUE(engine->waitUntilSettled(std::chrono::seconds(20)));
+  EXPECT_EQ(engine->tunesStarted(), 1);
+}
+
+// The audio outputs are found from sockets and device nodes, without connecting.
+TEST(AudioOutputs, AreFoundFromServerSocketsAndDeviceNodes) {
+  support::TempFolder temp("tp-outputs");
+  const fs::path dir = temp.path();
+  fs::create_directories(dir / "pulse");
+  auto makeSocket = [](const fs::path& p) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", p.c_str());
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return bound;
+  };
+  struct SavedEnv {
+    const char* name;
+    std::optional<std::string> value;
+    explicit SavedEnv(const char* n) : name(n) {
+      if (const char* v = std::getenv(n)) value = v;
     }
+    ~SavedEnv() { value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name); }
+  } runtime("XDG_RUNTIME_DIR"), server("PULSE_SERVER");
+  ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  ::unsetenv("PULSE_SERVER");
+  auto has = [](const char* driver) {
+    const auto d = audioDriversPresent();
+    return std::find(d.begin(), d.end(), driver) != d.end();
+  };
+  const bool soundCard = [] {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/dev/snd", ec)) {
+      const std::string n = e.path().filename().string();
+      if (n.starts_with("pcmC") && n.ends_with("p")) return true;
+    }
+    return false;
+  }();
+
+  EXPECT_FALSE(has("pulseaudio")) << "no server socket";
+  std::ofstream(dir / "pulse" / "native") << "not a socket";
+  EXPECT_FALSE(has("pulseaudio")) << "a plain file is no server";
+  fs::remove(dir / "pulse" / "native");
+  ASSERT_TRUE(makeSocket(dir / "pulse" / "native"));
+  EXPECT_TRUE(has("pulseaudio"));
+  EXPECT_EQ(audioDriversPresent().front(), "pulseaudio") << "the sound server comes first";
+  fs::remove(dir / "pulse" / "native");
+  ::setenv("PULSE_SERVER", "unix:/nonexistent/native", 1);
+  EXPECT_TRUE(has("pulseaudio")) << "a server named by the environment";
+  ::unsetenv("PULSE_SERVER");
+
+  EXPECT_EQ(has("alsa"), soundCard);
+  if (!soundCard) {
+    ASSERT_TRUE(makeSocket(dir / "pipewire-0"));
+    EXPECT_TRUE(has("alsa")) << "PipeWire, through its ALSA plugin";
   }
 }
 
@@ -270,6 +435,24 @@ TEST_F(MusicFolder, OfflineRenderIsAudibleAndLastsTheTune) {
 
   EXPECT_FALSE(renderMidiOffline((root / "Data" / "Music" / "Broken.mus").string()).ok);
   EXPECT_FALSE(renderMidiOffline(path, "/nonexistent/none.sf2").ok);
+}
+
+// The engine loads only the presets a tune selects: the tune sounds exactly as it does
+// with the whole soundfont.
+TEST(ShippedTunes, SoundTheSameFromTheirOwnPresetsAsFromTheWholeFont) {
+  if (!canSynthesize()) GTEST_SKIP() << "no soundfont or no FluidSynth library";
+  for (const char* tune : {"TYIntro.mus", "TYGame.mus"}) {
+    SCOPED_TRACE(tune);
+    const std::string path = std::string(TP_PROGRAM_DIR "/Data/Music/") + tune;
+    if (!fs::exists(path)) GTEST_SKIP() << path << " not generated";
+    const RenderResult cut = renderMidiOffline(path, {}, 40);
+    const RenderResult whole = renderMidiOffline(path, {}, 40, true);
+    ASSERT_TRUE(cut.ok && whole.ok) << cut.error << whole.error;
+    EXPECT_GT(cut.rms, 0.005);
+    EXPECT_DOUBLE_EQ(cut.rms, whole.rms);
+    EXPECT_DOUBLE_EQ(cut.peak, whole.peak);
+    EXPECT_DOUBLE_EQ(cut.lastSound, whole.lastSound);
+  }
 }
 
 TEST(ShippedTunes, IntroTuneIsAudibleAndFitsItsRestartClock) {
