@@ -15,6 +15,7 @@ void HeadlessHost::runModal(Form& f) {
 
 MsgBoxResult HeadlessHost::askOkCancel(const std::string& text, const std::string& title, Form* owner) {
   questions.push_back({text, title, owner ? owner->className() : std::string()});
+  if (whileAsking) whileAsking();
   if (answers.empty()) throw std::logic_error("question asked with no answer scripted: " + text);
   MsgBoxResult r = answers.front();
   answers.pop_front();

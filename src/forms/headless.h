@@ -21,6 +21,9 @@ class HeadlessHost : public Host {
   void navigate(HtmlView& v) override { navigations.push_back(v.location()); }
   void focus(TextBox& t) override { focused = &t; }
   void formUnloaded(Form& f) override;
+  void invalidate(Form& f, const TwipRect& r) override {
+    if (onInvalidate) onInvalidate(f, r);
+  }
   void quit(int code) override { quitCode = code; }
 
   // What the program asked and said.
@@ -39,6 +42,11 @@ class HeadlessHost : public Host {
 
   std::deque<MsgBoxResult> answers;                   // for askOkCancel, in order
   std::deque<std::function<void(Form&)>> modalSteps;  // one per modal window, in order
+
+  // To look inside a handler at work: every repaint asked for, and the moment a question
+  // is open, where time may pass as it does behind a real message box.
+  std::function<void(Form&, const TwipRect&)> onInvalidate;
+  std::function<void()> whileAsking;
 };
 
 class Harness {

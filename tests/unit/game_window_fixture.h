@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,21 @@ inline forms::Picture positionPicture(int width, int height) {
 
 inline std::string picturePath(const char* level, const char* kind, const char* number) {
   return std::string(kFolder) + "\\Data\\Images\\All\\Level\\" + level + "\\Pic\\" + kind + "\\" + number + ".pic";
+}
+
+// The images of a board by their names, tiles in number order and the blank last.
+inline std::vector<std::string> boardImageNames(bool normal) {
+  std::vector<std::string> names;
+  const char* prefix = normal ? "ImE" : "ImG";
+  for (int n = 1; n <= (normal ? 11 : 14); ++n) names.push_back(prefix + std::to_string(n));
+  names.push_back(std::string(prefix) + "No");
+  return names;
+}
+
+inline forms::Image& imageNamed(Form1& f, const std::string& name) {
+  forms::Control* c = f.control(name);
+  if (!c || c->kind() != forms::Kind::Image) throw std::logic_error("no image " + name);
+  return static_cast<forms::Image&>(*c);
 }
 
 class GameWindowTest : public ::testing::Test {

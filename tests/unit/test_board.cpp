@@ -52,28 +52,39 @@ TEST(BoardGeometryTest, SumsAreRoundedToSingleBeforeTheExactComparison) {
   EXPECT_FALSE(BoardGeometry::Adjacent(Side::Below, 0, 16777216.0f, 0, 16775779.0f, 1455, 1455));
 }
 
+// Every board image at load: its home cell in twips, as the boards are drawn (Normal
+// cells 1455 square, Hard cells 1545 wide and 1215 high, neighbours overlapping by 15).
+struct HomeCell {
+  const char* image;
+  float left, top, width, height;
+};
+const HomeCell kHomeCells[] = {
+    {"ImE1", 360, 1200, 1455, 1455},   {"ImE2", 1800, 1200, 1455, 1455},  {"ImE3", 3240, 1200, 1455, 1455},
+    {"ImE4", 4680, 1200, 1455, 1455},  {"ImE5", 360, 2640, 1455, 1455},   {"ImE6", 1800, 2640, 1455, 1455},
+    {"ImE7", 3240, 2640, 1455, 1455},  {"ImE8", 4680, 2640, 1455, 1455},  {"ImE9", 360, 4080, 1455, 1455},
+    {"ImE10", 1800, 4080, 1455, 1455}, {"ImE11", 3240, 4080, 1455, 1455}, {"ImENo", 4680, 4080, 1455, 1455},
+    {"ImG1", 600, 720, 1545, 1215},    {"ImG2", 2130, 720, 1545, 1215},   {"ImG3", 3660, 720, 1545, 1215},
+    {"ImG4", 600, 1920, 1545, 1215},   {"ImG5", 2130, 1920, 1545, 1215},  {"ImG6", 3660, 1920, 1545, 1215},
+    {"ImG7", 600, 3120, 1545, 1215},   {"ImG8", 2130, 3120, 1545, 1215},  {"ImG9", 3660, 3120, 1545, 1215},
+    {"ImG10", 600, 4320, 1545, 1215},  {"ImG11", 2130, 4320, 1545, 1215}, {"ImG12", 3660, 4320, 1545, 1215},
+    {"ImG13", 600, 5520, 1545, 1215},  {"ImG14", 2130, 5520, 1545, 1215}, {"ImGNo", 3660, 5520, 1545, 1215},
+};
+
 TEST_F(GameWindowTest, BoardImagesStartOnTheirHomesDisabledVisibleStretchedAndBordered) {
   Form1& f = h.load<Form1>();
-  for (const Levels::Level* level : {&Levels::kNormal, &Levels::kHard}) {
-    const auto& g = level->geometry;
-    for (int n = 1; n <= level->count() + 1; ++n) {
-      const forms::Image& im = n <= level->count() ? f.*level->tiles[std::size_t(n - 1)] : f.*level->blank;
-      SCOPED_TRACE(im.name());
-      EXPECT_EQ(im.left(), g.homeLeft(n));
-      EXPECT_EQ(im.top(), g.homeTop(n));
-      EXPECT_EQ(im.width(), g.cellWidth);
-      EXPECT_EQ(im.height(), g.cellHeight);
-      EXPECT_FALSE(im.enabled());
-      EXPECT_TRUE(im.visible());
-      EXPECT_TRUE(im.stretch());
-      EXPECT_TRUE(im.border());
-      EXPECT_FALSE(im.picture());
-    }
+  for (const HomeCell& c : kHomeCells) {
+    SCOPED_TRACE(c.image);
+    const forms::Image& im = gametest::imageNamed(f, c.image);
+    EXPECT_EQ(im.left(), c.left);
+    EXPECT_EQ(im.top(), c.top);
+    EXPECT_EQ(im.width(), c.width);
+    EXPECT_EQ(im.height(), c.height);
+    EXPECT_FALSE(im.enabled());
+    EXPECT_TRUE(im.visible());
+    EXPECT_TRUE(im.stretch());
+    EXPECT_TRUE(im.border());
+    EXPECT_FALSE(im.picture());
   }
-  EXPECT_EQ(f.ImENo.left(), 4680);
-  EXPECT_EQ(f.ImENo.top(), 4080);
-  EXPECT_EQ(f.ImGNo.left(), 3660);
-  EXPECT_EQ(f.ImGNo.top(), 5520);
   for (const forms::Image* p : {&f.ImEPrev, &f.ImGPrev}) {
     EXPECT_TRUE(p->enabled() && p->visible() && p->stretch() && p->border() && !p->picture()) << p->name();
   }
@@ -114,8 +125,9 @@ TEST_F(GameWindowTest, NormalPreparationShowsItsBoardCutFromTheBigPictureStillDi
   EXPECT_EQ(f.ImEPrev.picture(), pictures.files[gametest::picturePath("Easy", "Shw", "7")]);
   EXPECT_EQ(f.PictureClip1.cols(), 4);
   EXPECT_EQ(f.PictureClip1.rows(), 3);
+  const std::vector<std::string> names = gametest::boardImageNames(true);
   for (int n = 1; n <= 12; ++n) {
-    const forms::Image& im = n <= 11 ? f.*Levels::kNormal.tiles[std::size_t(n - 1)] : f.ImENo;
+    const forms::Image& im = gametest::imageNamed(f, names[std::size_t(n - 1)]);
     SCOPED_TRACE(im.name());
     ASSERT_TRUE(im.picture());
     // A 400 x 300 picture in 4 x 3 cells of 100 x 100; the cell's first pixel tells where it came from.

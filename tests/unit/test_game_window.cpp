@@ -22,8 +22,9 @@ TEST_F(GameWindowTest, TheClockShowsMinutesAndSecondsAndHoldsAtTenHours) {
     const char* before;
     const char* after;
   } cases[] = {
-      {"LbSecs", "1 00:01"}, {"58", "59 00:59"},      {"59", "60 01:00"},        {"82", "83 01:23"},
-      {"598", "599 09:59"},  {"5999", "6000 100:00"}, {"35999", "36000 600:00"}, {"36000", "36000 600:00"},
+      {"LbSecs", "1 00:01"},     {"58", "59 00:59"},        {"59", "60 01:00"},
+      {"82", "83 01:23"},        {"598", "599 09:59"},      {"5999", "6000 100:00"},
+      {"35998", "35999 599:59"}, {"35999", "36000 600:00"}, {"36000", "36000 600:00"},
   };
   for (const auto& c : cases) EXPECT_EQ(countFrom(f, c.before), c.after) << c.before;
 }
@@ -87,6 +88,27 @@ TEST_F(GameWindowTest, StopAnsweredWithCancelPausesTheClocksAndRestartsTheTune) 
   h.advance(1000);
   EXPECT_EQ(f.LbSecs.caption(), "6");
   EXPECT_TRUE(events.empty());
+}
+
+// Stop stops both of the window's second counters before it asks: the seconds while the
+// question is open count neither towards the game's time nor towards the tune's restart,
+// but for the one change of second seen at the first tick after Cancel.
+TEST_F(GameWindowTest, WhileTheQuitQuestionIsOpenNeitherClockCounts) {
+  Form1& f = startGame(true);
+  h.advance(20000);
+  ASSERT_EQ(f.LbSecs.caption(), "5");
+  std::string during;
+  h.host().whileAsking = [&] {
+    h.advance(5000);
+    during = f.LbSecs.caption() + " " + f.LbCount.caption() + " " + f.LbRepMus.caption();
+  };
+  h.answer(forms::kCancel);
+  h.click(f.Image3);
+  h.host().whileAsking = nullptr;
+  EXPECT_EQ(during, "5 00:05 0");
+  h.advance(forms::Runtime::kTimerGranularityMs);
+  EXPECT_EQ(f.LbSecs.caption(), "6");
+  EXPECT_EQ(f.LbRepMus.caption(), "1");
 }
 
 TEST_F(GameWindowTest, StopAnsweredWithOkClosesTheTuneLeavesTheGameAndShowsTheRecords) {

@@ -230,7 +230,7 @@ TEST_F(MenuTest, ExitStopsTheTuneAndUnloadsTheMenuBeforeTheRecordsWindowShows) {
 }
 
 TEST_F(MenuTest, HoverColoursFollowTheButtonsAndThePanelOnly) {
-  constexpr forms::Color R = Form2::kRed, C = Form2::kCyan;
+  constexpr forms::Color R = 0x000000FF, C = 0x00FFFF00;  // red and cyan, as 0x00BBGGRR
   Form2& menu = StartMenu(h);
   auto colours = [&] {
     return std::vector<forms::Color>{menu.LbPlay.foreColor(), menu.LbHelp.foreColor(), menu.LbExit.foreColor()};

@@ -84,6 +84,9 @@ TEST_F(GameWindowTest, AStepTakesTheLowerNumberedOfTwoTilesAndNoneOffTheCell) {
   Module2::MoveBlankUpNormal(h.rt());
   EXPECT_EQ(f.ImE3.top(), 4080);
   EXPECT_EQ(f.ImE8.top(), 2640);
+  // One exchange only: ImE4 now stands above the blank and stays there.
+  EXPECT_EQ(f.ImENo.top(), 2640);
+  EXPECT_EQ(f.ImE4.top(), 1200);
 
   f.ImG14.setLeft(2131);  // one twip off the cell left of the blank
   Module2::MoveBlankLeftHard(h.rt());
@@ -133,6 +136,111 @@ TEST_F(GameWindowTest, AHardRunMixesAndReleasesTheHardBoardOnly) {
   EXPECT_FALSE(f.ImE1.enabled());
   EXPECT_LT(tilesAtHome(f, false), 7);
   EXPECT_EQ(tilesAtHome(f, true), 11);
+}
+
+// The window is disabled around every step, so that no click falls between a step's test
+// and its move: every repaint of a board cell during a run comes while the window is
+// disabled, and the window takes input again before and after each step.
+TEST_F(GameWindowTest, EveryStepMovesTheBoardWithTheWindowDisabledAndEnablesItAfter) {
+  for (bool normal : {true, false}) {
+    SCOPED_TRACE(normal ? "Normal" : "Hard");
+    Form1& f = startGame(normal);
+    const float cellWidth = normal ? 1455 : 1545, cellHeight = normal ? 1455 : 1215;
+    int steps = 0, disabledBetween = 0, cellRepaints = 0, cellRepaintsEnabled = 0;
+    auto step = f.Timer1.onTimer;
+    f.Timer1.onTimer = [&] {
+      if (!f.enabled()) ++disabledBetween;
+      step();
+      ++steps;
+      if (!f.enabled()) ++disabledBetween;
+    };
+    h.host().onInvalidate = [&](forms::Form&, const forms::TwipRect& r) {
+      if (r.width != cellWidth || r.height != cellHeight) return;
+      ++cellRepaints;
+      if (f.enabled()) ++cellRepaintsEnabled;
+    };
+    h.advance(15000);
+    h.host().onInvalidate = nullptr;
+    EXPECT_GT(steps, 100);
+    EXPECT_GT(cellRepaints, 100);
+    EXPECT_EQ(cellRepaintsEnabled, 0);
+    EXPECT_EQ(disabledBetween, 0);
+    EXPECT_TRUE(f.enabled());
+    f.Unload();
+  }
+}
+
+// The drawn value picks the blank's direction: 1 up and 2 down on both boards, 3 and 4
+// left and right on the Normal board but right and left on the Hard one. A value whose
+// cell lies off the board moves nothing; no value moves the blank more than one cell.
+TEST_F(GameWindowTest, TheDrawnValueChoosesTheBlanksDirectionOnEachBoard) {
+  const struct {
+    bool normal;
+    float dx[5], dy[5];  // the blank's move for values 1 to 4 (index 0 unused)
+    float minLeft, maxLeft, minTop, maxTop;
+  } boards[] = {
+      {true, {0, 0, 0, -1440, 1440}, {0, -1440, 1440, 0, 0}, 360, 4680, 1200, 4080},
+      {false, {0, 0, 0, 1530, -1530}, {0, -1200, 1200, 0, 0}, 600, 3660, 720, 5520},
+  };
+  for (const auto& b : boards) {
+    SCOPED_TRACE(b.normal ? "Normal" : "Hard");
+    Form1& f = startGame(b.normal, false);
+    const forms::Image& blank = gametest::imageNamed(f, b.normal ? "ImENo" : "ImGNo");
+    int moved[5] = {}, wrong = 0;
+    for (int i = 0; i < 600; ++i) {
+      const float left = blank.left(), top = blank.top();
+      f.Timer1_Timer();
+      const int value = std::stoi(f.LbDisorder.caption());
+      float toLeft = left, toTop = top;
+      if (value >= 1 && value <= 4) {
+        toLeft += b.dx[value];
+        toTop += b.dy[value];
+      }
+      const bool onBoard = toLeft >= b.minLeft && toLeft <= b.maxLeft && toTop >= b.minTop && toTop <= b.maxTop;
+      if (!onBoard) toLeft = left, toTop = top;
+      if (blank.left() != toLeft || blank.top() != toTop) ++wrong;
+      if (onBoard && value >= 1 && value <= 4) ++moved[value];
+    }
+    EXPECT_EQ(wrong, 0);
+    for (int v = 1; v <= 4; ++v) EXPECT_GT(moved[v], 20) << "value " << v;
+    f.Unload();
+  }
+}
+
+// Which board a run mixes and which it releases follows the previews alone: a step moves
+// the Normal board whenever its preview shows, and the end of the run releases the blank
+// and every tile of each board whose preview shows.
+TEST_F(GameWindowTest, ARunMixesAndReleasesTheBoardsByTheirVisiblePreviews) {
+  const struct {
+    const char* what;
+    bool normalPreview, hardPreview;
+    bool normalMixed, hardMixed;
+  } cases[] = {
+      {"Normal", true, false, true, false},
+      {"Hard", false, true, false, true},
+      {"both previews: the Normal board steps, both are released", true, true, true, false},
+      {"neither: no step and nothing released", false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Form1& f = h.load<Form1>();  // both boards on their homes
+    f.ImEPrev.setVisible(c.normalPreview);
+    f.ImGPrev.setVisible(c.hardPreview);
+    f.Timer2.setInterval(1000);
+    h.advance(14999);
+    for (bool normal : {true, false})
+      for (const std::string& name : gametest::boardImageNames(normal))
+        EXPECT_FALSE(gametest::imageNamed(f, name).enabled()) << name << " before the end of the run";
+    h.advance(1);
+    EXPECT_EQ(f.Label1.caption(), "Done");
+    EXPECT_EQ(tilesAtHome(f, true) < 11, c.normalMixed);
+    EXPECT_EQ(tilesAtHome(f, false) < 14, c.hardMixed);
+    for (bool normal : {true, false})
+      for (const std::string& name : gametest::boardImageNames(normal))
+        EXPECT_EQ(gametest::imageNamed(f, name).enabled(), normal ? c.normalPreview : c.hardPreview) << name;
+    EXPECT_TRUE(f.ImEPrev.enabled() && f.ImGPrev.enabled());
+    f.Unload();
+  }
 }
 
 TEST_F(GameWindowTest, DrawsAtAFrozenClockSpreadOverAllFourDirections) {
