@@ -62,13 +62,24 @@ class Session {
 
  private:
   static std::string describe(const forms::Control& c) {
-    std::string s = std::to_string(int(c.left())) + "," + std::to_string(int(c.top())) + (c.visible() ? "" : " hidden") +
-                    (c.enabled() ? "" : " disabled");
-    if (c.kind() == forms::Kind::Label) s += " '" + static_cast<const forms::Label&>(c).caption() + "'";
-    if (c.kind() == forms::Kind::Timer) s += " every " + std::to_string(static_cast<const forms::Timer&>(c).interval());
+    std::string s = std::to_string(int(c.left()));
+    s += ",";
+    s += std::to_string(int(c.top()));
+    if (!c.visible()) s += " hidden";
+    if (!c.enabled()) s += " disabled";
+    if (c.kind() == forms::Kind::Label) {
+      s += " '";
+      s += static_cast<const forms::Label&>(c).caption();
+      s += "'";
+    }
+    if (c.kind() == forms::Kind::Timer) {
+      s += " every ";
+      s += std::to_string(static_cast<const forms::Timer&>(c).interval());
+    }
     if (c.kind() == forms::Kind::Image) {
       const forms::Picture& p = static_cast<const forms::Image&>(c).picture();
-      s += " " + (p ? p->source.substr(p->source.find_last_of('/') + 1) : std::string("none"));
+      s += " ";
+      s += p ? p->source.substr(p->source.find_last_of('/') + 1) : std::string("none");
     }
     return s;
   }
