@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "board/form1.h"
-#include "fakes/game_services.h"
-#include "shell/form2.h"
-#include "shell/program.h"
+#include "board/form1_game_window.h"
+#include "shell/form2_menu_window.h"
+#include "shell/window_navigation.h"
+#include "support/game_services.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ class Session {
     };
   }
 
-  fakes::GameServices gs;
+  support::GameServices gs;
   forms::Harness h{gs.services()};
   std::vector<Event> events;
   int steps = 0;
