@@ -198,7 +198,10 @@ class Timer : public Control {
   // For a timer whose handler only copies the time of day somewhere: its ticks within one
   // wall-clock second see nothing new, so after the first tick of a countdown the runtime
   // runs it once a second, just as the second changes, and such timers share a wake-up.
-  Timer& alignedToSecond() { alignToSecond_ = true; return *this; }
+  Timer& alignedToSecond() {
+    alignToSecond_ = true;
+    return *this;
+  }
   bool alignsToSecond() const { return alignToSecond_; }
 
   // Used by the runtime's timer queue.

@@ -92,7 +92,9 @@ TEST_F(PictureFiles, OtherLayoutsAndFormatsReadToo) {
     std::vector<std::uint32_t> want;
   } cases[] = {
       {"palette.pic", encoded("PNG", QImage::Format_Indexed8), {0xFF336699, 0xFFFFFFFF}},
-      {"grey.pic", encoded("PNG", QImage::Format_Grayscale8), {rgb.convertToFormat(QImage::Format_Grayscale8).pixel(0, 0), 0xFFFFFFFF}},
+      {"grey.pic",
+       encoded("PNG", QImage::Format_Grayscale8),
+       {rgb.convertToFormat(QImage::Format_Grayscale8).pixel(0, 0), 0xFFFFFFFF}},
       {"bitmap.pic", encoded("BMP", QImage::Format_RGB32), {0xFF336699, 0xFFFFFFFF}},
   };
   for (const auto& c : cases) {
