@@ -157,8 +157,8 @@ read -r smenu_wu smenu_cpu sgame_wu sgame_cpu speak_game speak_menu streams < "$
 row() {  # figure game reference goal-kind goal
   awk -v f="$1" -v g="$2" -v r="$3" -v kind="$4" -v goal="$5" 'BEGIN {
     ratio = (r != "-" && r + 0 > 0) ? sprintf("%.2f x", g / r) : "-"
-    if (kind == "ratio") { ok = (g / r <= goal); want = "<= " goal " x the bare window" }
-    else if (kind == "max") { ok = (g <= goal); want = "<= " goal }
+    if (kind == "ratio") { ok = (g / r <= goal + 0); want = "<= " goal " x the bare window" }
+    else if (kind == "max") { ok = (g + 0 <= goal + 0); want = "<= " goal }
     else { ok = -1; want = "-" }
     printf "| %-56s | %11s | %11s | %8s | %-26s | %-4s |\n", f, g, r, ratio, want, ok < 0 ? "" : (ok ? "met" : "NOT")
   }'
