@@ -9,6 +9,7 @@ pkgs=(
   pulseaudio pulseaudio-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-utils x11-apps imagemagick xdg-utils
+  libxcb1-dev libxcb-damage0-dev
   fonts-dejavu-core fonts-liberation
   clang libclang-rt-14-dev
 )

@@ -11,8 +11,22 @@ std::int64_t SystemClock::nowMs() const {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+namespace {
+// The wall clock with milliseconds; time() may lag behind it by a scheduler tick, and a
+// wake-up computed from one must find the other's second changed.
+std::int64_t wallMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+std::int64_t SystemClock::nextSecondMs(std::int64_t nowMs) const {
+  const std::int64_t wall = wallMs();
+  return nowMs + (1000 - wall % 1000);
+}
+
 std::string SystemClock::timeOfDay() const {
-  std::time_t t = std::time(nullptr);
+  std::time_t t = std::time_t(wallMs() / 1000);
   if (t == lastSecond_) return lastText_;
   lastSecond_ = t;
   std::tm tm{};

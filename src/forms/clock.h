@@ -10,12 +10,19 @@ class Clock {
   virtual ~Clock() = default;
   virtual std::int64_t nowMs() const = 0;     // monotonic milliseconds
   virtual std::string timeOfDay() const = 0;  // "hh:mm:ss"
+  // The monotonic time, at or after `nowMs` (a reading of nowMs()), from which timeOfDay()
+  // gives the next second's text; -1 when the clock cannot tell.
+  virtual std::int64_t nextSecondMs(std::int64_t nowMs) const {
+    (void)nowMs;
+    return -1;
+  }
 };
 
 class SystemClock final : public Clock {
  public:
   std::int64_t nowMs() const override;
   std::string timeOfDay() const override;
+  std::int64_t nextSecondMs(std::int64_t nowMs) const override;
 
  private:
   // The clocks ask many times a second; the text changes once a second.
@@ -30,10 +37,17 @@ class VirtualClock final : public Clock {
   explicit VirtualClock(int startOfDay = 10 * 3600) : startOfDay_(startOfDay) {}
   std::int64_t nowMs() const override { return now_; }
   std::string timeOfDay() const override;
+  std::int64_t nextSecondMs(std::int64_t nowMs) const override {
+    return tellsSeconds_ ? (nowMs / 1000 + 1) * 1000 : -1;
+  }
   void set(std::int64_t ms) { now_ = ms; }
+  // A clock that keeps its seconds to itself makes every timer run on its period: the
+  // reference against which aligned timers are compared.
+  void tellSeconds(bool on) { tellsSeconds_ = on; }
 
  private:
   std::int64_t now_ = 0;
+  bool tellsSeconds_ = true;
   int startOfDay_;
 };
 

@@ -195,6 +195,15 @@ class Timer : public Control {
     return *this;
   }  // design value, armed at load
 
+  // For a timer whose handler only copies the time of day somewhere: its ticks within one
+  // wall-clock second see nothing new, so after the first tick of a countdown the runtime
+  // runs it once a second, just as the second changes, and such timers share a wake-up.
+  Timer& alignedToSecond() {
+    alignToSecond_ = true;
+    return *this;
+  }
+  bool alignsToSecond() const { return alignToSecond_; }
+
   // Used by the runtime's timer queue.
   std::int64_t deadline() const { return deadline_; }
   std::uint64_t sequence() const { return sequence_; }
@@ -207,6 +216,7 @@ class Timer : public Control {
 
  private:
   int interval_ = 0;
+  bool alignToSecond_ = false;
   bool armed_ = false;
   std::int64_t deadline_ = 0;
   std::uint64_t sequence_;

@@ -211,6 +211,22 @@ std::int64_t Runtime::nextDeadline(int windowMs) const {
   return latest;
 }
 
+std::int64_t Runtime::nextTick(const Timer& t, std::int64_t now) const {
+  const std::int64_t period = std::max(t.interval(), kTimerGranularityMs);
+  // A timer slower than a second sees every second on its own.
+  if (!t.alignsToSecond() || t.interval() >= 1000) return now + period;
+  // Far behind its deadline the process is not woken when it asks (a starved or stopped
+  // process): polling on the period then has the best chance to see every second.
+  if (now - t.deadline() > kLateTickMs) return now + period;
+  const std::int64_t second = clock_.nextSecondMs(now);
+  if (second < 0) return now + period;
+  // The ticks before the next second would see nothing new. The first one on the period
+  // from that second on sees the change; it runs then if it comes within the margin, and
+  // otherwise the tick comes forward to the margin, where the other aligned timers run.
+  const std::int64_t onPeriod = now + std::max<std::int64_t>(1, (second - now + period - 1) / period) * period;
+  return std::min(onPeriod, second + kSecondMarginMs);
+}
+
 void Runtime::runDueTimers() {
   Dispatch guard(*this);
   const std::int64_t now = clock_.nowMs();
@@ -218,7 +234,7 @@ void Runtime::runDueTimers() {
     if (ended_) break;
     // Re-armed before it runs, so a handler that sets the interval starts a new countdown;
     // a late timer fires once, not once for every period it missed.
-    t->arm(now + std::max(t->interval(), kTimerGranularityMs));
+    t->arm(nextTick(*t, now));
     if (t->onTimer) {
       Acting acting(*this, t->form());
       auto handler = t->onTimer;

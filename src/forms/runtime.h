@@ -58,6 +58,10 @@ class Runtime {
   // Shortest effective timer period: a 1 ms interval fires 62.5 times a second, which
   // keeps the game's 1 ms clocks from keeping a core busy.
   static constexpr int kTimerGranularityMs = 16;
+  // A timer aligned to the second runs this long after the second changes, so that a wall
+  // clock read a little before the monotonic one has turned too.
+  static constexpr int kSecondMarginMs = 2;
+  static constexpr int kLateTickMs = 500;
 
   Runtime(Clock& clock, Host& host, Services services);
   ~Runtime();
@@ -150,6 +154,7 @@ class Runtime {
   void load(Form& f);
   void applyArt(Form& f);
   Timer* dueTimer(std::int64_t now) const;
+  std::int64_t nextTick(const Timer& t, std::int64_t now) const;
   // Marks the form whose handler runs for as long as it runs.
   class Acting {
    public:

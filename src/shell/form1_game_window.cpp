@@ -45,8 +45,9 @@ Form1::Form1(forms::Runtime& rt) : forms::Form(rt, "Form1") {
   showInTaskbar = true;
   centered = true;
 
-  TimSmus.every(0);
-  TmHour.every(200);
+  // The two clocks only copy the time of day into labels that count its changes.
+  TimSmus.every(0).alignedToSecond();
+  TmHour.every(200).alignedToSecond();
   TmrBanner.every(500);
   Timer2.every(0);
   Timer1.every(0);

@@ -20,7 +20,7 @@ Form2::Form2(forms::Runtime& rt) : forms::Form(rt, "Form2") {
   centered = true;
 
   TmHour.at(240, 3600);
-  TmHour.every(200);
+  TmHour.every(200).alignedToSecond();  // only copies the time of day
   LbHour.place(2160, 3720, 735, 255).text("LbHour").hidden();
   LbRepMus.place(3120, 3720, 855, 255).text("LbRepMus").hidden();
   Shape1.place(360, 840, 1215, 2655).outline(kGrey);

@@ -208,3 +208,82 @@ TEST(RandomSource, DrawsSpreadEvenWhenReseededWithTheSameReading) {
   }
   for (int q : seen) EXPECT_GT(q, 50);
 }
+
+namespace {
+
+// Two time-of-day pollers aligned to the second, a counted 500 ms timer and a fast timer,
+// as the game window has them.
+class Pollers : public Form {
+ public:
+  explicit Pollers(Runtime& rt) : Form(rt, "Pollers") {
+    Fine.every(1).alignedToSecond();
+    Coarse.every(200).alignedToSecond();
+    Counted.every(500);
+    Fine.onTimer = [this] { FineText.setCaption(runtime().clock().timeOfDay()); };
+    Coarse.onTimer = [this] { CoarseText.setCaption(runtime().clock().timeOfDay()); };
+    Counted.onTimer = [this] { ++counted; };
+    Fast.onTimer = [this] { ++fast; };
+    FineText.onChange = [this] { fineChanges.push_back(runtime().clock().nowMs()); };
+    CoarseText.onChange = [this] { coarseChanges.push_back(runtime().clock().nowMs()); };
+  }
+  Timer Fine{*this, "Fine"};
+  Timer Coarse{*this, "Coarse"};
+  Timer Counted{*this, "Counted"};
+  Timer Fast{*this, "Fast"};
+  Label FineText{*this, "FineText"};
+  Label CoarseText{*this, "CoarseText"};
+  std::vector<std::int64_t> fineChanges, coarseChanges;
+  int counted = 0, fast = 0;
+};
+
+// The distinct deadlines the queue wakes up for in [from, to): each is one wake-up.
+int wakeUps(Harness& h, std::int64_t to) {
+  int n = 0;
+  for (std::int64_t d; (d = h.rt().nextDeadline()) >= 0 && d < to; ++n) {
+    h.clock().set(std::max(d, h.clock().nowMs()));
+    h.rt().runDueTimers();
+  }
+  h.clock().set(to);
+  return n;
+}
+
+}  // namespace
+
+TEST(FormsRuntime, TimersAlignedToTheSecondTickAsItChangesAndShareOneWakeUp) {
+  for (bool aligned : {true, false}) {
+    SCOPED_TRACE(aligned ? "aligned" : "on their periods");
+    Harness h;
+    h.clock().tellSeconds(aligned);
+    h.advance(130);  // loaded off the whole second
+    Pollers& p = h.load<Pollers>();
+    h.advance(9500 - 130);
+    // The first tick of each runs on its period; after it, each second's change is seen
+    // once, at most the margin after the second begins, never later than on the period.
+    ASSERT_EQ(p.fineChanges.size(), 10u);
+    ASSERT_EQ(p.coarseChanges.size(), 10u);
+    EXPECT_EQ(p.fineChanges[0], 130 + Runtime::kTimerGranularityMs);
+    EXPECT_EQ(p.coarseChanges[0], 330);
+    for (std::size_t i = 1; i < p.fineChanges.size(); ++i) {
+      const std::int64_t second = std::int64_t(i) * 1000;
+      EXPECT_GE(p.fineChanges[i], second);
+      EXPECT_LT(p.fineChanges[i], second + Runtime::kTimerGranularityMs);
+      EXPECT_EQ(p.coarseChanges[i], second + (aligned ? Runtime::kSecondMarginMs : 130));
+      if (aligned) {
+        EXPECT_LE(p.fineChanges[i], second + Runtime::kSecondMarginMs);
+      }
+    }
+    EXPECT_EQ(p.counted, 18);
+
+    // Idle, the aligned pollers ride one wake-up a second beside the counted timer's two.
+    const int idle = wakeUps(h, 19500);
+    if (aligned)
+      EXPECT_EQ(idle, 30);
+    else
+      EXPECT_GT(idle, 600);
+
+    // A timer that is not aligned keeps its full rate next to them.
+    p.Fast.setInterval(1);
+    h.advance(1000);
+    EXPECT_EQ(p.fast, 1000 / Runtime::kTimerGranularityMs);
+  }
+}

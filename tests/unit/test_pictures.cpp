@@ -73,6 +73,39 @@ TEST_F(PictureFiles, OpaqueArtComesOutWithFullAlpha) {
   EXPECT_EQ(loaded.picture->pixels, (std::vector<std::uint32_t>{0xFF123456, 0xFFFFFFFF}));
 }
 
+// PNG data of 32 bits a pixel is decoded in place; other layouts are converted, and a
+// file in another format is still read, its format found from its content.
+TEST_F(PictureFiles, OtherLayoutsAndFormatsReadToo) {
+  QImage rgb(2, 1, QImage::Format_RGB32);
+  rgb.setPixel(0, 0, 0xFF336699);
+  rgb.setPixel(1, 0, 0xFFFFFFFF);
+  const auto encoded = [&](const char* format, QImage::Format layout) {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(rgb.convertToFormat(layout).save(&buf, format));
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    std::vector<std::uint32_t> want;
+  } cases[] = {
+      {"palette.pic", encoded("PNG", QImage::Format_Indexed8), {0xFF336699, 0xFFFFFFFF}},
+      {"grey.pic",
+       encoded("PNG", QImage::Format_Grayscale8),
+       {rgb.convertToFormat(QImage::Format_Grayscale8).pixel(0, 0), 0xFFFFFFFF}},
+      {"bitmap.pic", encoded("BMP", QImage::Format_RGB32), {0xFF336699, 0xFFFFFFFF}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.bytes);
+    const forms::LoadedPicture loaded = FilePictureSource().load(gamePath(c.name));
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_EQ(loaded.picture->pixels, c.want);
+  }
+}
+
 TEST_F(PictureFiles, BadFilesGiveAnErrorNamingTheFile) {
   QImage image(40, 30, QImage::Format_RGB32);
   image.fill(0x336699);

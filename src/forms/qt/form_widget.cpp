@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QRegion>
 #include <QTextBrowser>
 #include <QUrl>
@@ -123,7 +124,7 @@ FormWidget::FormWidget(QtHost& host, Form& form) : QWidget(nullptr), host_(host)
   setWindowTitle(QString::fromStdString(form.caption()));
   if (!form.icons.empty()) {
     QIcon icon;
-    for (const Picture& p : form.icons) icon.addPixmap(host_.pixmap(p));
+    for (const Picture& p : form.icons) icon.addPixmap(QPixmap::fromImage(QtHost::image(p)));
     setWindowIcon(icon);
   }
   setFixedSize(int(std::lround(form.width() / kTwipsPerPixel)), int(std::lround(form.height() / kTwipsPerPixel)));
@@ -170,7 +171,7 @@ void FormWidget::paintEvent(QPaintEvent* e) {
   p.setClipRegion(e->region());
   p.fillRect(e->rect(), QColor(0xD4, 0xD0, 0xC8));
   if (!form_) return;
-  if (form_->picture()) p.drawPixmap(0, 0, host_.pixmap(form_->picture()));
+  if (form_->picture()) p.drawImage(0, 0, QtHost::image(form_->picture()));
   const auto& controls = form_->controls();
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {  // bottom first
     Control* c = *it;
@@ -181,12 +182,12 @@ void FormWidget::paintEvent(QPaintEvent* e) {
       case Kind::Image: {
         auto* img = static_cast<Image*>(c);
         if (const Picture& pic = img->picture()) {
-          const QPixmap& pm = host_.pixmap(pic);
+          const QImage im = QtHost::image(pic);
           if (img->stretch()) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform, pm.width() != r.width() || pm.height() != r.height());
-            p.drawPixmap(r, pm);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, im.width() != r.width() || im.height() != r.height());
+            p.drawImage(r, im);
           } else {
-            p.drawPixmap(r.topLeft(), pm);
+            p.drawImage(r.topLeft(), im);
           }
         }
         if (img->border()) {

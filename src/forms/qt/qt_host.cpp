@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
@@ -151,18 +152,9 @@ void QtHost::quit(int code) {
   QCoreApplication::exit(code);
 }
 
-const QPixmap& QtHost::pixmap(const Picture& p) {
-  auto it = pixmaps_.find(p.get());
-  if (it != pixmaps_.end() && !it->second.owner.expired()) return it->second.pixmap;
-  // Drop entries whose pictures are gone before adding one.
-  for (auto i = pixmaps_.begin(); i != pixmaps_.end();)
-    i = i->second.owner.expired() ? pixmaps_.erase(i) : std::next(i);
-  QImage img(reinterpret_cast<const uchar*>(p->pixels.data()), p->width, p->height, p->width * 4,
-             QImage::Format_ARGB32);
-  auto& entry = pixmaps_[p.get()];
-  entry.owner = p;
-  entry.pixmap = QPixmap::fromImage(img.copy());
-  return entry.pixmap;
+QImage QtHost::image(const Picture& p) {
+  return QImage(reinterpret_cast<const uchar*>(p->pixels.data()), p->width, p->height, p->width * 4,
+                QImage::Format_ARGB32);
 }
 
 QCursor QtHost::cursorFor(const Control& c) {
@@ -171,7 +163,7 @@ QCursor QtHost::cursorFor(const Control& c) {
   QCursor cursor(Qt::PointingHandCursor);
   if (rt_ && rt_->services().art) {
     auto pic = rt_->services().art->load(rt_->services().artFolder + c.pointer() + ".png");
-    if (pic) cursor = QCursor(pixmap(pic.picture), c.pointerHotX(), c.pointerHotY());
+    if (pic) cursor = QCursor(QPixmap::fromImage(image(pic.picture)), c.pointerHotX(), c.pointerHotY());
   }
   cursors_[c.pointer()] = cursor;
   return cursor;

@@ -3,14 +3,13 @@
 // controls, shaped by its outline, fed with real mouse input. One QTimer drives the
 // runtime's timer queue; modal windows and questions run nested event loops.
 #include <QCursor>
+#include <QImage>
 #include <QObject>
-#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
-#include <unordered_map>
 
 #include "forms/runtime.h"
 
@@ -42,8 +41,9 @@ class QtHost : public QObject, public Host {
   void timersChanged() override;
   void quit(int code) override;
 
-  // Shared by the widgets.
-  const QPixmap& pixmap(const Picture& p);
+  // Shared by the widgets. A picture drawn in place: the image reads the picture's own
+  // pixels, so it must not outlive the handle.
+  static QImage image(const Picture& p);
   QCursor cursorFor(const Control& c);
   FormWidget* widgetFor(const Form& f) const;
   // Hands a window's move to the window manager; false when there is none to take it.
@@ -62,11 +62,6 @@ class QtHost : public QObject, public Host {
   bool pumping_ = false;
   std::map<const Form*, QPointer<FormWidget>> widgets_;
   std::map<const Form*, QEventLoop*> modalLoops_;
-  struct CachedPixmap {
-    std::weak_ptr<const PictureData> owner;
-    QPixmap pixmap;
-  };
-  std::unordered_map<const PictureData*, CachedPixmap> pixmaps_;
   std::map<std::string, QCursor> cursors_;
   std::function<bool(QWidget&)> systemMove_;
 };
