@@ -262,8 +262,11 @@ bool validValue(std::string_view value) { return value.find_first_of("\r\n") == 
 std::string encodeValue(std::string_view value) {
   bool enclosed = value.size() >= 2 && isQuote(value.front()) && value.back() == value.front();
   bool quote = !value.empty() && (isBlank(value.front()) || isBlank(value.back()) || enclosed);
-  if (!quote) return std::string(value);
-  return "\"" + std::string(value) + "\"";
+  std::string out;
+  if (quote) out += '"';
+  out += value;
+  if (quote) out += '"';
+  return out;
 }
 
 std::string decodeValue(std::string_view raw) {
@@ -370,7 +373,11 @@ bool setValue(Document& doc, std::string_view section, std::string_view key, std
     return true;
   }
   if (text.size() > doc.bodyStart && text.back() != '\n' && text.back() != '\r') text += eol;
-  text += "[" + stored(doc, wantSection) + "]" + eol + keyLine;
+  text += '[';
+  text += stored(doc, wantSection);
+  text += ']';
+  text += eol;
+  text += keyLine;
   return true;
 }
 
@@ -487,7 +494,10 @@ bool alnum(std::string_view s) {
 // Temporary files are ".NAME.PID.NONCE.tmp", so that a later write can tell those whose
 // writer is gone. Earlier versions named them ".NAME.XXXXXX", with no owner to ask.
 bool isStaleTemporary(std::string_view entry, std::string_view base) {
-  std::string prefix = "." + std::string(base) + ".";
+  // Built by appends: GCC 12 warns falsely (-Wrestrict) on "." + string when inlined.
+  std::string prefix = ".";
+  prefix += base;
+  prefix += '.';
   if (entry.substr(0, prefix.size()) != prefix) return false;
   std::string_view rest = entry.substr(prefix.size());
   if (rest.size() == 6 && alnum(rest)) return true;
