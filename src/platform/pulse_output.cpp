@@ -40,7 +40,7 @@ const PulseSimple* pulseSimple() {
 
 struct PulseOutput::Impl {
   const PulseSimple* api = nullptr;
-  pa_sample_spec spec{};
+  pa_sample_spec sampleFormat{};
   pa_buffer_attr attr{};
   Render render;
   int periodFrames = 0;
@@ -54,8 +54,8 @@ struct PulseOutput::Impl {
   std::thread thread;
 
   pa_simple* connect() const {
-    return api->pa_simple_new(nullptr, "Tessaly Puzzle", PA_STREAM_PLAYBACK, nullptr, "Music", &spec, nullptr, &attr,
-                              nullptr);
+    return api->pa_simple_new(nullptr, "Tessaly Puzzle", PA_STREAM_PLAYBACK, nullptr, "Music", &sampleFormat, nullptr,
+                              &attr, nullptr);
   }
 
   bool current(std::uint64_t stream) {
@@ -102,9 +102,9 @@ std::unique_ptr<PulseOutput> PulseOutput::open(int rate, int periodFrames, Rende
   if (!api || rate <= 0 || periodFrames <= 0) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->api = api;
-  impl->spec.format = PA_SAMPLE_FLOAT32NE;
-  impl->spec.rate = static_cast<std::uint32_t>(rate);
-  impl->spec.channels = 2;
+  impl->sampleFormat.format = PA_SAMPLE_FLOAT32NE;
+  impl->sampleFormat.rate = static_cast<std::uint32_t>(rate);
+  impl->sampleFormat.channels = 2;
   const auto period = static_cast<std::uint32_t>(periodFrames) * 2 * sizeof(float);
   impl->attr.maxlength = static_cast<std::uint32_t>(-1);
   // The server keeps half of what lies beyond two requests in the device: with four
