@@ -89,13 +89,16 @@ class Desktop {
   }
   QProcess& game() { return game_; }
 
+  // The ids of the game's visible windows.
+  QStringList visibleWindowIds() {
+    return run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(game_.processId())}, display_)
+        .split('\n', Qt::SkipEmptyParts);
+  }
   // A visible top-level window of the game with the given size in pixels.
   std::optional<Window> waitForWindow(int w, int h, int timeoutMs = 10000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
-      const QString ids =
-          run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(game_.processId())}, display_);
-      for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+      for (const QString& id : visibleWindowIds()) {
         Window win = geometry(id);
         if (win.w == w && win.h == h) return win;
       }
@@ -106,9 +109,7 @@ class Desktop {
   bool windowGone(const Window& win, int timeoutMs = 5000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
-      const QString ids =
-          run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(game_.processId())}, display_);
-      if (!ids.split('\n').contains(win.id)) return true;
+      if (!visibleWindowIds().contains(win.id)) return true;
       QThread::msleep(100);
     }
     return false;
@@ -117,9 +118,7 @@ class Desktop {
   std::optional<Window> waitForOtherWindow(const QStringList& known, int timeoutMs = 10000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
-      const QString ids =
-          run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(game_.processId())}, display_);
-      for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+      for (const QString& id : visibleWindowIds()) {
         Window win = geometry(id);
         if (!known.contains(id) && win.w > 0 && win.h > 0) return win;
       }
@@ -165,9 +164,7 @@ class Desktop {
   std::optional<Window> waitForTitle(const QString& title, int timeoutMs = 5000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
-      const QString ids =
-          run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(game_.processId())}, display_);
-      for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
+      for (const QString& id : visibleWindowIds())
         if (run("xdotool", {"getwindowname", id}, display_) == title) return geometry(id);
       QThread::msleep(100);
     }
