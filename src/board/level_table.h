@@ -49,9 +49,6 @@ inline const Level kHard{
 
 inline const Level* const kAll[] = {&kNormal, &kHard};
 
-// Pictures 1 to 7 are played on the Normal board, 8 to 24 on the Hard one.
-inline const Level& ofPicture(double number) { return number <= 7 ? kNormal : kHard; }
-
 // The level the menu shows by its caption; anything but "Normal" is Hard, as the Play
 // button has always read it.
 inline const Level& ofCaption(const std::string& caption) { return caption == kNormal.caption ? kNormal : kHard; }

@@ -169,7 +169,7 @@ TEST(GameWindowOnRealData, EveryPictureOfBothLevelsPreparesAndTheArtFits) {
   for (int n = 1; n <= 24; ++n) {
     SCOPED_TRACE(n);
     forms::Runtime::Dispatch guard(h.rt());
-    ASSERT_TRUE(PrepareBoard(h.rt(), std::to_string(n), Levels::ofPicture(n)));
+    ASSERT_TRUE(PrepareBoard(h.rt(), std::to_string(n), n <= 7 ? Levels::kNormal : Levels::kHard));
     Form1& f = h.rt().get<Form1>();
     EXPECT_TRUE(f.ImENo.picture() || f.ImGNo.picture());
     EXPECT_TRUE(f.ImEPrev.picture() || f.ImGPrev.picture());
