@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "forms/qt/qt_host.h"
+#include "platform/font_warmup.h"
 #include "platform/mci.h"
 #include "platform/paths.h"
 #include "platform/pictures.h"
@@ -44,6 +45,17 @@ int main(int argc, char** argv) {
   (void)argc;
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
+  // What the first window needs besides the toolkit is read on threads of their own while
+  // the toolkit starts: the font configuration, and the window's pictures.
+  platform::FontWarmUp fonts;
+  forms::Services services;
+  services.programFolder = platform::programFolder();
+  DescribeProgram(services);
+  platform::FilePictureSource files;
+  platform::PrefetchedPictureSource pictures(files);
+  pictures.start([services] { return StartupPictures(services); });
+  platform::CachedPictureSource art(pictures);
+
   // The plain event dispatcher wakes up for the 16 ms clocks at a fraction of the cost of
   // the GLib one.
   qputenv("QT_NO_GLIB", "1");
@@ -54,8 +66,6 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, qtArgv);
   app.setQuitOnLastWindowClosed(false);  // the program ends when its records window closes
 
-  platform::FilePictureSource files;
-  platform::CachedPictureSource art(files);
   // The synthesizer loads (when there is an audio output at all) only once the first
   // window is on screen; a tune asked for before then starts when it is ready.
   auto engine = std::make_shared<platform::FluidSynthEngine>();
@@ -65,13 +75,11 @@ int main(int argc, char** argv) {
   platform::MciInterpreter mci(platform::fluidSequencerFactory(engine));
   platform::DesktopOpener opener;
 
-  forms::Services services;
-  services.programFolder = platform::programFolder();
-  services.pictures = &files;
+  services.pictures = &pictures;
   services.art = &art;
   services.mci = &mci;
   services.opener = &opener;
-  DescribeProgram(services);
+  fonts.wait();
 
   forms::SystemClock clock;
   forms::qt::QtHost host;

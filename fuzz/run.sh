@@ -2,7 +2,7 @@
 # Builds a fuzz target with clang's libFuzzer (sanitizers on) and runs it for a bounded
 # time on its seed corpus. Usage: fuzz/run.sh [seconds] [ini|picture].
 #   ini      the INI routines (no Qt), seeds in fuzz/corpus
-#   picture  the picture reader and the cutter, against Qt6Gui (Qt itself is not
+#   picture  the picture reader and the cutter, against Qt6Gui and libpng (neither is
 #            instrumented), seeds in fuzz/picture-corpus
 # Exits non-zero on a crash, hang or sanitizer report, leaving the input in
 # $FUZZ_ARTIFACTS; exits 77 (skipped) without clang++ (or, for picture, without Qt6Gui).
@@ -31,8 +31,8 @@ case "$target" in
     max_len=4096
     ;;
   picture)
-    if ! qt=$(pkg-config --cflags --libs Qt6Gui 2>/dev/null); then
-      echo "fuzz: Qt6Gui not found by pkg-config, skipping"
+    if ! qt=$(pkg-config --cflags --libs Qt6Gui libpng 2>/dev/null); then
+      echo "fuzz: Qt6Gui or libpng not found by pkg-config, skipping"
       exit 77
     fi
     # shellcheck disable=SC2206  # pkg-config output is meant to split into words

@@ -4,7 +4,7 @@
 set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libfontconfig-dev libpng-dev
   libfluidsynth-dev libpulse-dev timgm6mb-soundfont
   pulseaudio pulseaudio-utils
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -104,6 +104,20 @@ std::optional<std::string> resolvePath(std::string_view path) {
   return out;
 }
 
+std::vector<std::string> entriesOf(std::string_view folder) {
+  std::vector<std::string> names;
+  const std::optional<std::string> native = resolvePath(folder);
+  if (!native) return names;
+  DIR* d = ::opendir(native->c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(d);
+  return names;
+}
+
 std::string mapPath(std::string_view path) {
   bool complete = false;
   return walk(path, true, &complete);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -17,5 +18,9 @@ std::optional<std::string> resolvePath(std::string_view path);
 // Like resolvePath, but components that do not exist yet are kept as written, so the
 // result can name a file or folder about to be created.
 std::string mapPath(std::string_view path);
+
+// The names of the entries of the folder named by `folder` (as resolvePath finds it), in
+// no particular order, without "." and ".."; none when it does not exist.
+std::vector<std::string> entriesOf(std::string_view folder);
 
 }  // namespace platform

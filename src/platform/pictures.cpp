@@ -1,10 +1,19 @@
 #include "platform/pictures.h"
 
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <system_error>
 #include <vector>
 
 #include "platform/paths.h"
@@ -23,20 +32,112 @@ forms::LoadedPicture failure(const std::string& path, const std::string& reason)
   return {nullptr, "Cannot read picture file " + path + ": " + reason};
 }
 
+// libpng reports errors by a jump; its message is kept for the player.
+struct PngErrors {
+  std::string message;
+};
+
+[[noreturn]] void onPngError(png_structp png, png_const_charp message) {
+  static_cast<PngErrors*>(png_get_error_ptr(png))->message = message;
+  png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+// Decodes PNG data from `file` (positioned after the signature) into 0xAARRGGBB pixels,
+// as the toolkit's reader does: palettes, grey and fewer bits widened, 16 bits scaled,
+// transparency to alpha, no gamma applied. False with `errors.message` on damaged data.
+// Nothing with a destructor may live between the jump point and the jump.
+bool decodePng(std::FILE* file, int& width, int& height, std::vector<std::uint32_t>& pixels,
+               std::vector<png_bytep>& rows, PngErrors& errors) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, onPngError, onPngWarning);
+  if (!png) {
+    errors.message = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    if (errors.message.empty()) errors.message = "out of memory";
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_sig_bytes(png, 8);
+  png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_read_info(png, info);
+  width = int(png_get_image_width(png, info));
+  height = int(png_get_image_height(png, info));
+  if (tooLarge(width, height)) png_error(png, "picture too large");
+  png_set_expand(png);
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != std::size_t(width) * 4) png_error(png, "unexpected pixel layout");
+  pixels.resize(std::size_t(width) * std::size_t(height));
+  rows.resize(std::size_t(height));
+  for (int y = 0; y < height; ++y)
+    rows[std::size_t(y)] = reinterpret_cast<png_bytep>(pixels.data() + std::size_t(y) * std::size_t(width));
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+// A fully transparent pixel shows nothing whatever its colour; without one, see-through
+// art draws without blending.
+void clearTransparent(std::vector<std::uint32_t>& pixels) {
+  for (std::uint32_t& px : pixels)
+    if (px < 0x01000000u) px = 0;
+}
+
 }  // namespace
 
-forms::LoadedPicture FilePictureSource::load(const std::string& path) {
+std::optional<forms::LoadedPicture> FilePictureSource::loadPng(const std::string& path) {
   try {
     const std::optional<std::string> native = resolvePath(path);
     if (!native) return failure(path, "file not found");
-    const QString file = QFile::decodeName(native->c_str());
+    // Not blocking on a pipe or device put where a picture should be.
+    const int fd = ::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return failure(path, std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return failure(path, "not a regular file");
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+      ::close(fd);
+      return failure(path, "out of memory");
+    }
+    png_byte signature[8] = {};
+    if (std::fread(signature, 1, sizeof signature, file) != sizeof signature || png_sig_cmp(signature, 0, 8) != 0) {
+      std::fclose(file);
+      return std::nullopt;
+    }
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::vector<png_bytep> rows;
+    PngErrors errors;
+    const bool decoded = decodePng(file, width, height, pixels, rows, errors);
+    std::fclose(file);
+    if (!decoded) return failure(path, errors.message);
+    clearTransparent(pixels);
+    return forms::LoadedPicture{forms::makePicture(width, height, std::move(pixels), *native), {}};
+  } catch (const std::exception& e) {
+    return failure(path, e.what());
+  }
+}
 
-    // The files hold PNG data: read as PNG, no image plugin is asked about the content.
-    QImageReader png(file, "png");
-    png.setAutoDetectImageFormat(false);
-    if (png.canRead()) return read(png, path, *native);
-    // Not PNG after all: let the reader find out what it is.
-    QImageReader any(file);
+forms::LoadedPicture FilePictureSource::load(const std::string& path) {
+  if (std::optional<forms::LoadedPicture> png = loadPng(path)) return std::move(*png);
+  try {
+    const std::optional<std::string> native = resolvePath(path);
+    if (!native) return failure(path, "file not found");
+    // Some other format: let the toolkit's readers find out which.
+    QImageReader any(QFile::decodeName(native->c_str()));
     any.setDecideFormatFromContent(true);
     if (any.format().isEmpty()) return failure(path, any.errorString().toStdString());
     return read(any, path, *native);
@@ -58,8 +159,10 @@ forms::LoadedPicture FilePictureSource::read(QImageReader& reader, const std::st
                         : QImage();
   if (!reader.read(&image) || image.isNull()) return failure(path, reader.errorString().toStdString());
   if (tooLarge(image.width(), image.height())) return failure(path, "picture too large");
-  if (image.constBits() == reinterpret_cast<const uchar*>(pixels.data()))
+  if (image.constBits() == reinterpret_cast<const uchar*>(pixels.data())) {
+    clearTransparent(pixels);
     return {forms::makePicture(image.width(), image.height(), std::move(pixels), native), {}};
+  }
 
   // Any other layout: converted, then copied row by row.
   image = std::move(image).convertToFormat(QImage::Format_ARGB32);
@@ -70,6 +173,7 @@ forms::LoadedPicture FilePictureSource::read(QImageReader& reader, const std::st
     const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
     std::copy(line, line + w, pixels.begin() + std::ptrdiff_t(std::size_t(y) * std::size_t(w)));
   }
+  clearTransparent(pixels);
   return {forms::makePicture(w, h, std::move(pixels), native), {}};
 }
 
@@ -78,6 +182,32 @@ forms::LoadedPicture CachedPictureSource::load(const std::string& path) {
   forms::LoadedPicture loaded = inner_.load(path);
   if (loaded) cache_.emplace(path, loaded.picture);
   return loaded;
+}
+
+PrefetchedPictureSource::~PrefetchedPictureSource() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void PrefetchedPictureSource::start(std::function<std::vector<std::string>()> list) {
+  if (worker_.joinable()) return;
+  try {
+    worker_ = std::thread([this, list = std::move(list)] {
+      for (const std::string& path : list())
+        if (std::optional<forms::LoadedPicture> png = files_.loadPng(path)) ready_.emplace(path, std::move(*png));
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: every picture is read when it is asked for.
+  }
+}
+
+forms::LoadedPicture PrefetchedPictureSource::load(const std::string& path) {
+  if (worker_.joinable()) worker_.join();
+  if (auto it = ready_.find(path); it != ready_.end()) {
+    forms::LoadedPicture taken = std::move(it->second);
+    ready_.erase(it);
+    return taken;
+  }
+  return files_.load(path);
 }
 
 }  // namespace platform

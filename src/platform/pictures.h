@@ -3,8 +3,12 @@
 // such; only a file that does not read as PNG has its format found from its content.
 // Paths arrive as the game builds them (backslashes, any case) and are mapped with
 // resolvePath.
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "forms/services.h"
 
@@ -18,6 +22,11 @@ class FilePictureSource : public forms::PictureSource {
   // missing or unreadable file a null picture and "Cannot read picture file <path>:
   // <reason>", <path> as given. Never throws.
   forms::LoadedPicture load(const std::string& path) override;
+
+  // The same for a file of PNG data (or one that cannot be read at all), read without the
+  // toolkit, so safe on any thread at any time; nothing for a file in another format,
+  // which only load() reads.
+  std::optional<forms::LoadedPicture> loadPng(const std::string& path);
 
  private:
   static forms::LoadedPicture read(QImageReader& reader, const std::string& path, const std::string& native);
@@ -33,6 +42,28 @@ class CachedPictureSource : public forms::PictureSource {
  private:
   forms::PictureSource& inner_;
   std::map<std::string, forms::Picture> cache_;
+};
+
+// Decodes a list of pictures on a thread of its own, so they are ready by the time the
+// first window asks for them (PNG data only: other formats need the toolkit, which is
+// still starting). A load of one of them waits for that thread and takes its result once
+// (a failure too, with its message); a later load, or a load of anything else, reads the
+// file then.
+class PrefetchedPictureSource : public forms::PictureSource {
+ public:
+  explicit PrefetchedPictureSource(FilePictureSource& files) : files_(files) {}
+  ~PrefetchedPictureSource() override;
+  PrefetchedPictureSource(const PrefetchedPictureSource&) = delete;
+  PrefetchedPictureSource& operator=(const PrefetchedPictureSource&) = delete;
+
+  // Starts decoding the pictures `list` names (called on the thread too); once only.
+  void start(std::function<std::vector<std::string>()> list);
+  forms::LoadedPicture load(const std::string& path) override;
+
+ private:
+  FilePictureSource& files_;
+  std::thread worker_;
+  std::map<std::string, forms::LoadedPicture> ready_;  // written by the worker until joined
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "board/level_table.h"
 #include "board/module1_board_helpers.h"
 #include "forms/text.h"
+#include "platform/paths.h"
 #include "records/form4_records_window.h"
 #include "shell/form3_help_window.h"
 #include "shell/music_channel.h"
@@ -11,6 +12,7 @@
 
 namespace {
 const forms::Font kCaptionFont{"MS Sans Serif", 8.25f, true};
+constexpr const char* kFirstPicture = "1";
 }  // namespace
 
 Form2::Form2(forms::Runtime& rt) : forms::Form(rt, "Form2") {
@@ -32,7 +34,7 @@ Form2::Form2(forms::Runtime& rt) : forms::Form(rt, "Form2") {
   LbPlay.place(690, 1380, 495, 210).text("Play").color(kCyan).withFont(kCaptionFont).align(forms::Align::Center);
   ImgHorizontal.place(1785, 840, 3045, 2235);
   ImgVertical.place(2355, 750, 1965, 2595).stretched();
-  LbCual.place(1320, 3600, 135, 255).text("1").hidden();
+  LbCual.place(1320, 3600, 135, 255).text(kFirstPicture).hidden();
   Image4.place(585, 1665, 720, 600).withPointer("cursor_menu", 16, 16);
   Image7.place(720, 2580, 480, 480).withPointer("cursor_menu", 16, 16);
   Image6.place(4350, 3405, 480, 480).withPointer("cursor_menu", 16, 16);
@@ -63,6 +65,16 @@ void Form2::Form_Load() {
   LoadPreview(ImgHorizontal, Levels::kNormal);
   Music::OpenTune(runtime(), Music::kIntroTune);
   Music::Play(runtime());
+}
+
+std::vector<std::string> Form2::PicturesShownFirst(const forms::Services& services) {
+  std::vector<std::string> paths;
+  for (const std::string& name : platform::entriesOf(services.artFolder)) {
+    const bool shown = name.starts_with("Form2.") || name.starts_with("Form2_") || name.starts_with("icon_");
+    if (shown && name.ends_with(".png")) paths.push_back(services.artFolder + name);
+  }
+  paths.push_back(Levels::picturePath(services.programFolder, Levels::kNormal, "Prevw", kFirstPicture));
+  return paths;
 }
 
 void Form2::LoadPreview(forms::Image& image, const Levels::Level& level) {

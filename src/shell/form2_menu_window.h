@@ -2,6 +2,9 @@
 // The menu window: the start-up window and the window a game goes back to. The player
 // steps through the 24 pictures with a preview, and starts a game, reads the help or
 // leaves through the records window. The intro tune plays while it is up.
+#include <string>
+#include <vector>
+
 #include "forms/form.h"
 #include "forms/runtime.h"
 
@@ -14,6 +17,10 @@ class Form2 : public forms::Form {
   explicit Form2(forms::Runtime& rt);
 
   void Form_Load() override;
+
+  // The pictures the menu shows as it opens (its art, the program's icons, the first
+  // preview), so that they can be decoded while the toolkit starts.
+  static std::vector<std::string> PicturesShownFirst(const forms::Services& services);
 
   void Image5_Click();  // previous picture
   void Image6_Click();  // next picture

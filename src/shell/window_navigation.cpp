@@ -12,6 +12,10 @@ void DescribeProgram(forms::Services& services) {
   services.missingPageText = "The help page could not be found:";
 }
 
+std::vector<std::string> StartupPictures(const forms::Services& services) {
+  return Form2::PicturesShownFirst(services);
+}
+
 void StartProgram(forms::Runtime& rt) {
   forms::Runtime::Dispatch guard(rt);
   rt.get<Form2>().Show();

@@ -1,5 +1,6 @@
 // Pictures read from the game's ".pic" files, and cut into grid cells.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -7,8 +8,10 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "forms/picture.h"
@@ -126,6 +129,114 @@ TEST_F(PictureFiles, BadFilesGiveAnErrorNamingTheFile) {
     ASSERT_EQ(loaded.error.substr(0, prefix.size()), prefix) << loaded.error;
     EXPECT_GT(loaded.error.size(), prefix.size()) << "a reason follows";
   }
+}
+
+// Every PNG layout reads as the toolkit's own reader gives it, but for fully transparent
+// pixels, which come out as 0 (they show nothing whatever their colour).
+TEST_F(PictureFiles, PngLayoutsReadAsTheToolkitReadsThem) {
+  QImage argb(3, 2, QImage::Format_ARGB32);
+  const std::uint32_t px[] = {0xFF336699, 0x00ABCDEF, 0x80FF0000, 0xFF000000, 0x40123456, 0xFFFFFFFF};
+  for (int i = 0; i < 6; ++i) argb.setPixel(i % 3, i / 3, px[i]);
+  QImage palette = argb.convertToFormat(QImage::Format_Indexed8);
+  QImage mono(9, 2, QImage::Format_Mono);
+  mono.fill(0);
+  mono.setPixel(3, 1, 1);
+  const struct {
+    const char* name;
+    QImage image;
+  } cases[] = {
+      {"argb.pic", argb},
+      {"rgb16.pic", argb.convertToFormat(QImage::Format_RGBA64)},
+      {"grey16.pic", argb.convertToFormat(QImage::Format_Grayscale16)},
+      {"palette-alpha.pic", palette},
+      {"mono.pic", mono},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = png(c.image);
+    write(c.name, bytes);
+    QImage toolkit = QImage::fromData(bytes, "PNG").convertToFormat(QImage::Format_ARGB32);
+    std::vector<std::uint32_t> want;
+    for (int y = 0; y < toolkit.height(); ++y)
+      for (int x = 0; x < toolkit.width(); ++x) want.push_back(qAlpha(toolkit.pixel(x, y)) ? toolkit.pixel(x, y) : 0);
+    const forms::LoadedPicture loaded = FilePictureSource().load(gamePath(c.name));
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_EQ(loaded.picture->width, toolkit.width());
+    EXPECT_EQ(loaded.picture->pixels, want);
+  }
+}
+
+TEST(PictureAlpha, IsFoundFromThePixels) {
+  const struct {
+    std::vector<std::uint32_t> pixels;
+    forms::Alpha want;
+  } cases[] = {
+      {{0xFF000000, 0xFFFFFFFF}, forms::Alpha::kOpaque},
+      {{0xFF102030, 0x00000000}, forms::Alpha::kSeeThrough},
+      {{0xFF102030, 0x80102030}, forms::Alpha::kPartial},
+      {{0xFF102030, 0x00102030}, forms::Alpha::kPartial},  // transparent, yet with a colour
+      {{}, forms::Alpha::kOpaque},
+  };
+  for (const auto& c : cases) EXPECT_EQ(forms::makePicture(int(c.pixels.size()), 1, c.pixels)->alpha, c.want);
+}
+
+// Neither a pipe put where a picture should be nor a picture claiming a huge size holds the
+// game up: each is refused with a reason.
+TEST_F(PictureFiles, APipeOrAHugePictureIsRefusedAtOnce) {
+  const std::string dir = tmp_.path().toStdString() + "/Data/Images/All/Level/Easy/Pic/Big/";
+  ASSERT_EQ(mkfifo((dir + "pipe.pic").c_str(), 0600), 0);
+  write("wide.pic", png(QImage(9000, 1, QImage::Format_RGB32)));
+  for (const char* name : {"pipe.pic", "wide.pic"}) {
+    SCOPED_TRACE(name);
+    const auto start = std::chrono::steady_clock::now();
+    const forms::LoadedPicture loaded = FilePictureSource().load(gamePath(name));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(loaded);
+    const std::string prefix = "Cannot read picture file " + gamePath(name) + ": ";
+    EXPECT_EQ(loaded.error.substr(0, prefix.size()), prefix) << loaded.error;
+  }
+}
+
+// Pictures decoded ahead on a thread of their own come out as a load now would give them,
+// each once: a later load reads the file as it is then.
+TEST_F(PictureFiles, PrefetchedPicturesAreTheFilesAndEachIsTakenOnce) {
+  QImage red(4, 3, QImage::Format_RGB32);
+  red.fill(0xFF0000);
+  QImage blue(4, 3, QImage::Format_RGB32);
+  blue.fill(0x0000FF);
+  write("1.pic", png(red));
+  write("bitmap.pic", [&] {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    red.save(&buf, "BMP");
+    return bytes;
+  }());
+  FilePictureSource files;
+  std::thread::id listedOn;
+  {
+    platform::PrefetchedPictureSource ahead(files);
+    ahead.start([&] {
+      listedOn = std::this_thread::get_id();
+      return std::vector<std::string>{gamePath("1.pic"), gamePath("missing.pic"), gamePath("bitmap.pic")};
+    });
+    const forms::LoadedPicture first = ahead.load(gamePath("1.pic"));
+    EXPECT_NE(listedOn, std::this_thread::get_id());
+    ASSERT_TRUE(first) << first.error;
+    EXPECT_EQ(first.picture->pixels, files.load(gamePath("1.pic")).picture->pixels);
+
+    write("1.pic", png(blue));
+    const forms::LoadedPicture again = ahead.load(gamePath("1.pic"));
+    ASSERT_TRUE(again) << again.error;
+    EXPECT_EQ(again.picture->pixels[0], 0xFF0000FFu) << "read afresh";
+
+    EXPECT_EQ(ahead.load(gamePath("missing.pic")).error, files.load(gamePath("missing.pic")).error);
+    const forms::LoadedPicture bitmap = ahead.load(gamePath("bitmap.pic"));  // left to the toolkit
+    ASSERT_TRUE(bitmap) << bitmap.error;
+    EXPECT_EQ(bitmap.picture->pixels[0], 0xFFFF0000u);
+  }
+  platform::PrefetchedPictureSource unused(files);
+  unused.start([&] { return std::vector<std::string>{gamePath("1.pic")}; });  // never asked: joined on the way out
 }
 
 TEST_F(PictureFiles, CacheGivesTheSameHandleAndRetriesFailures) {

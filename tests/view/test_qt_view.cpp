@@ -1,6 +1,7 @@
 // The Qt view on the offscreen platform: a shown form becomes a frameless widget of its
 // size, painted from its controls bottom first, and real mouse events reach the runtime's
 // hit-testing; drags, close requests and the game's questions as a desktop delivers them.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 #include <functional>
 
 #include "forms/qt/form_widget.h"
@@ -41,6 +43,66 @@ class Board : public Form {
 };
 
 }  // namespace
+
+namespace {
+
+// A large window: an opaque background, a see-through overlay (a hole in it), and a small
+// partly transparent badge.
+class Layers : public Form {
+ public:
+  explicit Layers(Runtime& rt) : Form(rt, "Layers") {
+    setClientSize(700 * kTwipsPerPixel, 500 * kTwipsPerPixel);
+    setPicture(solidPicture(700, 500, 0x102030));
+    std::vector<std::uint32_t> overlay(std::size_t(700) * 500, 0xFFC08040u);
+    for (int y = 100; y < 200; ++y)
+      for (int x = 100; x < 300; ++x) overlay[std::size_t(y) * 700 + x] = 0;  // the hole
+    Over.place(0, 0, 700 * kTwipsPerPixel, 500 * kTwipsPerPixel).withPicture(makePicture(700, 500, overlay));
+    Badge.place(600 * kTwipsPerPixel, 400 * kTwipsPerPixel, 20 * kTwipsPerPixel, 20 * kTwipsPerPixel)
+        .withPicture(makePicture(20, 20, std::vector<std::uint32_t>(400, 0x80FFFFFFu)));
+  }
+  Image Badge{*this, "Badge"};
+  Image Over{*this, "Over"};
+};
+
+int pooledThreads() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d)) {
+      std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
+      std::string name;
+      if (std::getline(comm, name) && name == "Thread (pooled)") ++n;
+    }
+    closedir(d);
+  }
+  return n;
+}
+
+}  // namespace
+
+// Opaque and see-through pictures are drawn by plain copies: blending a picture this large
+// would have the paint engine start a pool of threads (and keep them for half a minute).
+TEST(QtView, LargePicturesDrawRightWithoutStartingThreads) {
+  testApp();
+  SystemClock clock;
+  qt::QtHost host;
+  Runtime rt(clock, host, {});
+  host.attach(rt);
+  Runtime::Dispatch d(rt);
+  Layers& f = rt.get<Layers>();
+  EXPECT_EQ(f.picture()->alpha, Alpha::kOpaque);
+  EXPECT_EQ(f.Over.picture()->alpha, Alpha::kSeeThrough);
+  EXPECT_EQ(f.Badge.picture()->alpha, Alpha::kPartial);
+  const int before = pooledThreads();
+  f.Show();
+  const QImage img = host.widgetFor(f)->grab().toImage();
+  EXPECT_EQ(pooledThreads(), before);
+  EXPECT_EQ(img.pixelColor(50, 50), QColor(0xC0, 0x80, 0x40));    // the overlay
+  EXPECT_EQ(img.pixelColor(150, 150), QColor(0x10, 0x20, 0x30));  // through its hole
+  const QColor badge = img.pixelColor(610, 410);                  // half white over the overlay
+  EXPECT_NEAR(badge.red(), (0xC0 + 0xFF) / 2, 2);
+  EXPECT_NEAR(badge.blue(), (0x40 + 0xFF) / 2, 2);
+  f.Unload();
+}
 
 TEST(QtView, ShowsAShapedFramelessWindowPaintedInStackingOrder) {
   testApp();

@@ -153,8 +153,12 @@ void QtHost::quit(int code) {
 }
 
 QImage QtHost::image(const Picture& p) {
-  return QImage(reinterpret_cast<const uchar*>(p->pixels.data()), p->width, p->height, p->width * 4,
-                QImage::Format_ARGB32);
+  // In a format the window's pixels share where the picture allows it, so it is drawn by
+  // plain copies: blending a large picture makes the paint engine start a pool of threads.
+  const QImage::Format format = p->alpha == Alpha::kOpaque       ? QImage::Format_RGB32
+                                : p->alpha == Alpha::kSeeThrough ? QImage::Format_ARGB32_Premultiplied
+                                                                 : QImage::Format_ARGB32;
+  return QImage(reinterpret_cast<const uchar*>(p->pixels.data()), p->width, p->height, p->width * 4, format);
 }
 
 QCursor QtHost::cursorFor(const Control& c) {

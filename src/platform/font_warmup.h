@@ -1,0 +1,26 @@
+#pragma once
+// Reading the font configuration (some hundred small files) is the slowest step before the
+// first text can be drawn. This reads it on a thread of its own while the toolkit starts;
+// the toolkit then finds it ready.
+#include <thread>
+
+namespace platform {
+
+class FontWarmUp {
+ public:
+  FontWarmUp();
+  ~FontWarmUp() { wait(); }
+  FontWarmUp(const FontWarmUp&) = delete;
+  FontWarmUp& operator=(const FontWarmUp&) = delete;
+
+  // Returns once the configuration is read. To be called before the first text is laid
+  // out, so that the toolkit does not read it a second time meanwhile.
+  void wait() {
+    if (worker_.joinable()) worker_.join();
+  }
+
+ private:
+  std::thread worker_;
+};
+
+}  // namespace platform
