@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <fstream>
 #include <functional>
 
@@ -46,8 +47,8 @@ class Board : public Form {
 
 namespace {
 
-// A large window: an opaque background, a see-through overlay (a hole in it), and a small
-// partly transparent badge.
+// A large window with a rounded outline of one rectangle a row: an opaque background, a
+// see-through overlay (a hole in it), and a small partly transparent badge.
 class Layers : public Form {
  public:
   explicit Layers(Runtime& rt) : Form(rt, "Layers") {
@@ -59,6 +60,14 @@ class Layers : public Form {
     Over.place(0, 0, 700 * kTwipsPerPixel, 500 * kTwipsPerPixel).withPicture(makePicture(700, 500, overlay));
     Badge.place(600 * kTwipsPerPixel, 400 * kTwipsPerPixel, 20 * kTwipsPerPixel, 20 * kTwipsPerPixel)
         .withPicture(makePicture(20, 20, std::vector<std::uint32_t>(400, 0x80FFFFFFu)));
+  }
+  void Form_Load() override {
+    Outline rows;
+    for (int y = 0; y < 500; ++y) {
+      const int inset = std::max(0, 40 - std::min(y, 499 - y));
+      rows.push_back({inset, y, 700 - inset, y + 1});
+    }
+    setOutline(rows);
   }
   Image Badge{*this, "Badge"};
   Image Over{*this, "Over"};
@@ -79,8 +88,9 @@ int pooledThreads() {
 
 }  // namespace
 
-// Opaque and see-through pictures are drawn by plain copies: blending a picture this large
-// would have the paint engine start a pool of threads (and keep them for half a minute).
+// Opaque and see-through pictures are drawn by plain copies, unclipped by the outline:
+// blending a picture this large, or drawing it under a clip of many rectangles, would have
+// the paint engine start a pool of threads (and keep them for half a minute).
 TEST(QtView, LargePicturesDrawRightWithoutStartingThreads) {
   testApp();
   SystemClock clock;
@@ -94,8 +104,11 @@ TEST(QtView, LargePicturesDrawRightWithoutStartingThreads) {
   EXPECT_EQ(f.Badge.picture()->alpha, Alpha::kPartial);
   const int before = pooledThreads();
   f.Show();
-  const QImage img = host.widgetFor(f)->grab().toImage();
+  qt::FormWidget* w = host.widgetFor(f);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  w->repaint();  // through the window's own backing store, as on screen
   EXPECT_EQ(pooledThreads(), before);
+  const QImage img = w->grab().toImage();
   EXPECT_EQ(img.pixelColor(50, 50), QColor(0xC0, 0x80, 0x40));    // the overlay
   EXPECT_EQ(img.pixelColor(150, 150), QColor(0x10, 0x20, 0x30));  // through its hole
   const QColor badge = img.pixelColor(610, 410);                  // half white over the overlay
@@ -117,8 +130,9 @@ TEST(QtView, ShowsAShapedFramelessWindowPaintedInStackingOrder) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->size(), QSize(100, 80));
   EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_TRUE(w->mask().contains(QPoint(90, 10)));
-  EXPECT_FALSE(w->mask().contains(QPoint(90, 70)));
+  ASSERT_NE(w->windowHandle(), nullptr);
+  EXPECT_TRUE(w->windowHandle()->mask().contains(QPoint(90, 10)));
+  EXPECT_FALSE(w->windowHandle()->mask().contains(QPoint(90, 70)));
 
   QImage img = w->grab().toImage();
   EXPECT_EQ(img.pixelColor(10, 10), QColor(255, 0, 0));  // the upper image

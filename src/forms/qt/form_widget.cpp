@@ -149,21 +149,23 @@ QRect FormWidget::toPixels(const TwipRect& r) {
 
 void FormWidget::applyOutline() {
   if (!form_) return;
-  if (!form_->outline()) {
-    clearMask();
-    return;
-  }
+  // The outline goes to the window system alone, not to the widget: a widget's mask also
+  // clips every paint to it, and drawing under a clip of many rectangles is slow enough
+  // that the paint engine starts a pool of threads for it. What is drawn outside the
+  // outline is never seen.
+  if (!windowHandle()) create();
+  QWindow* window = windowHandle();
+  if (!window) return;
   QRegion region;
-  QList<QRect> rects;
-  rects.reserve(qsizetype(form_->outline()->size()));
-  for (const PixelRect& r : *form_->outline())
-    rects.push_back(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-  region.setRects(rects.constData(), int(rects.size()));
-  // An empty outline would make the window vanish: keep the whole rectangle instead.
-  if (region.isEmpty())
-    clearMask();
-  else
-    setMask(region);
+  if (form_->outline()) {
+    QList<QRect> rects;
+    rects.reserve(qsizetype(form_->outline()->size()));
+    for (const PixelRect& r : *form_->outline())
+      rects.push_back(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    region.setRects(rects.constData(), int(rects.size()));
+  }
+  // No outline, or an empty one that would make the window vanish: the whole rectangle.
+  window->setMask(region);
 }
 
 void FormWidget::paintEvent(QPaintEvent* e) {
