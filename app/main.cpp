@@ -19,23 +19,27 @@
 
 namespace {
 
-// Runs `then` once, after the first paint of any window has been handed to the screen.
+// Runs `before` when the first paint of any window is about to be done, and `after` once it
+// has been handed to the screen.
 class FirstPaint : public QObject {
  public:
-  explicit FirstPaint(std::function<void()> then) : then_(std::move(then)) {}
+  FirstPaint(std::function<void()> before, std::function<void()> after)
+      : before_(std::move(before)), after_(std::move(after)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && then_) {
+    if (event->type() == QEvent::Paint && after_) {
       qApp->removeEventFilter(this);
+      std::exchange(before_, nullptr)();
       // Queued: the paint is flushed to the window system before this runs.
-      QTimer::singleShot(0, qApp, std::exchange(then_, nullptr));
+      QTimer::singleShot(0, qApp, std::exchange(after_, nullptr));
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  std::function<void()> then_;
+  std::function<void()> before_;
+  std::function<void()> after_;
 };
 
 }  // namespace
@@ -45,9 +49,18 @@ int main(int argc, char** argv) {
   (void)argc;
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
-  // What the first window needs besides the toolkit is read on threads of their own while
-  // the toolkit starts: the font configuration, and the window's pictures.
-  platform::FontWarmUp fonts;
+  // The environment is settled first: nothing may change it once other threads run.
+  // The plain event dispatcher wakes up for the 16 ms clocks at a fraction of the cost of
+  // the GLib one.
+  qputenv("QT_NO_GLIB", "1");
+  platform::ChoosePreferredQtPlatform();
+  // Drawing through shared memory makes every repaint wait for the X server's answer, which
+  // wakes a second thread and this one again; the game's repaints are a few small labels.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+
+  // The first window's pictures are decoded on a thread of their own while the toolkit
+  // starts (the decoder reads neither the environment nor the locale, which the toolkit
+  // sets up meanwhile).
   forms::Services services;
   services.programFolder = platform::programFolder();
   DescribeProgram(services);
@@ -56,21 +69,17 @@ int main(int argc, char** argv) {
   pictures.start([services] { return StartupPictures(services); });
   platform::CachedPictureSource art(pictures);
 
-  // The plain event dispatcher wakes up for the 16 ms clocks at a fraction of the cost of
-  // the GLib one.
-  qputenv("QT_NO_GLIB", "1");
-  platform::ChoosePreferredQtPlatform();
-  // Drawing through shared memory makes every repaint wait for the X server's answer, which
-  // wakes a second thread and this one again; the game's repaints are a few small labels.
-  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   QApplication app(qtArgc, qtArgv);
   app.setQuitOnLastWindowClosed(false);  // the program ends when its records window closes
+  // The font configuration is read on another while the first window is made, and ready
+  // before its first text is drawn.
+  platform::FontWarmUp fonts;
 
   // The synthesizer loads (when there is an audio output at all) only once the first
   // window is on screen; a tune asked for before then starts when it is ready.
   auto engine = std::make_shared<platform::FluidSynthEngine>();
   engine->hold();
-  FirstPaint firstPaint([engine] { engine->release(); });
+  FirstPaint firstPaint([&fonts] { fonts.wait(); }, [engine] { engine->release(); });
   app.installEventFilter(&firstPaint);
   platform::MciInterpreter mci(platform::fluidSequencerFactory(engine));
   platform::DesktopOpener opener;
@@ -79,7 +88,6 @@ int main(int argc, char** argv) {
   services.art = &art;
   services.mci = &mci;
   services.opener = &opener;
-  fonts.wait();
 
   forms::SystemClock clock;
   forms::qt::QtHost host;

@@ -1,7 +1,9 @@
 #pragma once
 // Reading the font configuration (some hundred small files) is the slowest step before the
-// first text can be drawn. This reads it on a thread of its own while the toolkit starts;
-// the toolkit then finds it ready.
+// first text can be drawn. This reads it on a thread of its own while the first window is
+// made; the toolkit then finds it ready. The configuration reads the environment, so the
+// thread is started once the application object exists (it changes the environment and
+// the locale while it is made) and nothing changes them afterwards.
 #include <thread>
 
 namespace platform {
