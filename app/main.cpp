@@ -19,27 +19,23 @@
 
 namespace {
 
-// Runs `before` when the first paint of any window is about to be done, and `after` once it
-// has been handed to the screen.
+// Runs `then` once, after the first paint of any window has been handed to the screen.
 class FirstPaint : public QObject {
  public:
-  FirstPaint(std::function<void()> before, std::function<void()> after)
-      : before_(std::move(before)), after_(std::move(after)) {}
+  explicit FirstPaint(std::function<void()> then) : then_(std::move(then)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && after_) {
+    if (event->type() == QEvent::Paint && then_) {
       qApp->removeEventFilter(this);
-      std::exchange(before_, nullptr)();
       // Queued: the paint is flushed to the window system before this runs.
-      QTimer::singleShot(0, qApp, std::exchange(after_, nullptr));
+      QTimer::singleShot(0, qApp, std::exchange(then_, nullptr));
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  std::function<void()> before_;
-  std::function<void()> after_;
+  std::function<void()> then_;
 };
 
 }  // namespace
@@ -58,9 +54,10 @@ int main(int argc, char** argv) {
   // wakes a second thread and this one again; the game's repaints are a few small labels.
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
 
-  // The first window's pictures are decoded on a thread of their own while the toolkit
-  // starts (the decoder reads neither the environment nor the locale, which the toolkit
-  // sets up meanwhile).
+  // What the first window needs besides the toolkit is read on threads of their own while
+  // the toolkit starts: the font configuration, and the window's pictures. Neither uses the
+  // process's locale, which the toolkit sets meanwhile.
+  platform::FontWarmUp fonts;
   forms::Services services;
   services.programFolder = platform::programFolder();
   DescribeProgram(services);
@@ -73,13 +70,12 @@ int main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(false);  // the program ends when its records window closes
   // The font configuration is read on another while the first window is made, and ready
   // before its first text is drawn.
-  platform::FontWarmUp fonts;
 
   // The synthesizer loads (when there is an audio output at all) only once the first
   // window is on screen; a tune asked for before then starts when it is ready.
   auto engine = std::make_shared<platform::FluidSynthEngine>();
   engine->hold();
-  FirstPaint firstPaint([&fonts] { fonts.wait(); }, [engine] { engine->release(); });
+  FirstPaint firstPaint([engine] { engine->release(); });
   app.installEventFilter(&firstPaint);
   platform::MciInterpreter mci(platform::fluidSequencerFactory(engine));
   platform::DesktopOpener opener;
@@ -88,6 +84,7 @@ int main(int argc, char** argv) {
   services.art = &art;
   services.mci = &mci;
   services.opener = &opener;
+  fonts.wait();  // before the first text is laid out, so the toolkit does not read it again
 
   forms::SystemClock clock;
   forms::qt::QtHost host;

@@ -1,9 +1,10 @@
 #pragma once
 // Reading the font configuration (some hundred small files) is the slowest step before the
-// first text can be drawn. This reads it on a thread of its own while the first window is
-// made; the toolkit then finds it ready. The configuration reads the environment, so the
-// thread is started once the application object exists (it changes the environment and
-// the locale while it is made) and nothing changes them afterwards.
+// first text can be drawn. This reads it on a thread of its own while the toolkit starts;
+// the toolkit then finds it ready. The configuration reads the environment: the thread is
+// to be started once the program's own changes to it are made (the toolkit itself only
+// removes a variable while it starts, which never moves the environment). It keeps a
+// locale of its own, as the toolkit sets the process's one meanwhile.
 #include <thread>
 
 namespace platform {
@@ -15,8 +16,7 @@ class FontWarmUp {
   FontWarmUp(const FontWarmUp&) = delete;
   FontWarmUp& operator=(const FontWarmUp&) = delete;
 
-  // Returns once the configuration is read. To be called before the first text is laid
-  // out, so that the toolkit does not read it a second time meanwhile.
+  // Returns once the configuration is read.
   void wait() {
     if (worker_.joinable()) worker_.join();
   }
