@@ -60,6 +60,9 @@ class Layers : public Form {
     Over.place(0, 0, 700 * kTwipsPerPixel, 500 * kTwipsPerPixel).withPicture(makePicture(700, 500, overlay));
     Badge.place(600 * kTwipsPerPixel, 400 * kTwipsPerPixel, 20 * kTwipsPerPixel, 20 * kTwipsPerPixel)
         .withPicture(makePicture(20, 20, std::vector<std::uint32_t>(400, 0x80FFFFFFu)));
+    Shrunk.place(400 * kTwipsPerPixel, 250 * kTwipsPerPixel, 150 * kTwipsPerPixel, 100 * kTwipsPerPixel)
+        .stretched()
+        .withPicture(solidPicture(240, 180, 0x00FF00));
   }
   void Form_Load() override {
     Outline rows;
@@ -70,6 +73,7 @@ class Layers : public Form {
     setOutline(rows);
   }
   Image Badge{*this, "Badge"};
+  Image Shrunk{*this, "Shrunk"};
   Image Over{*this, "Over"};
 };
 
@@ -88,8 +92,9 @@ int pooledThreads() {
 
 }  // namespace
 
-// Opaque and see-through pictures are drawn by plain copies, unclipped by the outline:
-// blending a picture this large, or drawing it under a clip of many rectangles, would have
+// Opaque and see-through pictures are drawn by plain copies, one rectangle of the region at
+// a time, unclipped by the outline, and a stretched picture is scaled once: blending or
+// scaling a picture this large, or drawing it under a clip of many rectangles, would have
 // the paint engine start a pool of threads (and keep them for half a minute).
 TEST(QtView, LargePicturesDrawRightWithoutStartingThreads) {
   testApp();
@@ -107,6 +112,7 @@ TEST(QtView, LargePicturesDrawRightWithoutStartingThreads) {
   qt::FormWidget* w = host.widgetFor(f);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
   w->repaint();  // through the window's own backing store, as on screen
+  w->repaint(QRegion(0, 0, 300, 400) + QRegion(350, 50, 300, 400));  // two areas at once
   EXPECT_EQ(pooledThreads(), before);
   const QImage img = w->grab().toImage();
   EXPECT_EQ(img.pixelColor(50, 50), QColor(0xC0, 0x80, 0x40));    // the overlay
@@ -114,6 +120,8 @@ TEST(QtView, LargePicturesDrawRightWithoutStartingThreads) {
   const QColor badge = img.pixelColor(610, 410);                  // half white over the overlay
   EXPECT_NEAR(badge.red(), (0xC0 + 0xFF) / 2, 2);
   EXPECT_NEAR(badge.blue(), (0x40 + 0xFF) / 2, 2);
+  EXPECT_EQ(img.pixelColor(475, 300), QColor(0, 255, 0));  // the shrunk picture
+  EXPECT_EQ(img.pixelColor(560, 350), QColor(0xC0, 0x80, 0x40));
   f.Unload();
 }
 

@@ -136,6 +136,7 @@ void FormWidget::detach() {
   form_ = nullptr;
   edits_.clear();
   browsers_.clear();
+  scaled_.clear();
   hide();
   deleteLater();
 }
@@ -170,8 +171,23 @@ void FormWidget::applyOutline() {
 
 void FormWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  p.setClipRegion(e->region());
-  p.fillRect(e->rect(), QColor(0xD4, 0xD0, 0xC8));
+  // One rectangle of the region at a time, each a plain clip: under a clip of several
+  // rectangles every picture is blended row by row, and a large one has the paint engine
+  // start a pool of threads.
+  const QRegion& region = e->region();
+  if (region.rectCount() > kMostAreasPainted) {
+    p.setClipRegion(region);
+    paintArea(p, region.boundingRect());
+    return;
+  }
+  for (const QRect& area : region) {
+    p.setClipRect(area);
+    paintArea(p, area);
+  }
+}
+
+void FormWidget::paintArea(QPainter& p, const QRect& area) {
+  p.fillRect(area, QColor(0xD4, 0xD0, 0xC8));
   if (!form_) return;
   if (form_->picture()) p.drawImage(0, 0, QtHost::image(form_->picture()));
   const auto& controls = form_->controls();
@@ -179,18 +195,12 @@ void FormWidget::paintEvent(QPaintEvent* e) {
     Control* c = *it;
     if (!c->visual() || !c->visible()) continue;
     QRect r = toPixels(c->rect());
-    if (!e->region().intersects(r)) continue;
+    if (!area.intersects(r)) continue;
     switch (c->kind()) {
       case Kind::Image: {
         auto* img = static_cast<Image*>(c);
         if (const Picture& pic = img->picture()) {
-          const QImage im = QtHost::image(pic);
-          if (img->stretch()) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform, im.width() != r.width() || im.height() != r.height());
-            p.drawImage(r, im);
-          } else {
-            p.drawImage(r.topLeft(), im);
-          }
+          p.drawImage(r.topLeft(), img->stretch() ? scaledTo(*img, r.size()) : QtHost::image(pic));
         }
         if (img->border()) {
           p.setPen(QPen(Qt::black, 1));
@@ -224,6 +234,16 @@ void FormWidget::paintEvent(QPaintEvent* e) {
         break;
     }
   }
+}
+
+const QImage& FormWidget::scaledTo(const Image& image, QSize size) {
+  Scaled& s = scaled_[&image];
+  if (s.source != image.picture() || s.image.size() != size) {
+    s.source = image.picture();
+    const QImage whole = QtHost::image(s.source);
+    s.image = whole.size() == size ? whole : whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  return s.image;
 }
 
 QLineEdit* FormWidget::lineEdit(TextBox& box) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QPoint>
 #include <QWidget>
 #include <map>
@@ -6,6 +7,7 @@
 #include "forms/form.h"
 
 class QLineEdit;
+class QPainter;
 class QTextBrowser;
 
 namespace forms::qt {
@@ -38,14 +40,26 @@ class FormWidget : public QWidget {
   void closeEvent(QCloseEvent*) override;
 
  private:
+  // Beyond this many rectangles a paint is done once, under a clip of them all.
+  static constexpr int kMostAreasPainted = 16;
+
+  void paintArea(QPainter& p, const QRect& area);
+  // A stretched image's picture at the size it is drawn, scaled once.
+  const QImage& scaledTo(const Image& image, QSize size);
   QLineEdit* lineEdit(TextBox& box);
   QTextBrowser* browser(HtmlView& view);
   void updateCursor(float x, float y);
+
+  struct Scaled {
+    Picture source;
+    QImage image;
+  };
 
   QtHost& host_;
   Form* form_;
   std::map<const Control*, QLineEdit*> edits_;
   std::map<const Control*, QTextBrowser*> browsers_;
+  std::map<const Control*, Scaled> scaled_;
   bool leftDown_ = false;     // a press of the left button on this window, not yet released
   bool moveStarted_ = false;  // this press has started the window's move
   bool manualMove_ = false;   // and no window manager took it: the window follows the pointer
