@@ -96,25 +96,27 @@ TEST(Assets, BoardCellsAreNeitherFlatNorAlike) {
 
 TEST(Assets, SkinPicturesHaveTheirSizes) {
   const std::map<QString, QSize> files = {
-      {"Form2", {352, 273}},        {"Form3", {466, 336}},        {"Form4", {360, 294}},
-      {"Form1", {684, 494}},        {"Form5", {416, 95}},         {"Form2_Image3", {363, 22}},
-      {"Form3_Image1", {366, 22}},  {"Form4_Image1", {329, 22}},  {"Form1_Image5", {371, 22}},
-      {"Form2_Image1", {346, 248}}, {"Form3_Image2", {461, 300}}, {"Form4_Image2", {359, 262}},
-      {"Form1_Image1", {678, 456}}, {"Form5_Image1", {424, 100}}, {"Form2_Image8", {20, 23}},
-      {"Form3_Image3", {20, 23}},   {"Form4_Image3", {20, 23}},   {"Form1_Image6", {20, 23}},
-      {"Form2_Image2", {32, 32}},   {"Form2_Image4", {48, 40}},   {"Form2_Image7", {32, 32}},
-      {"Form2_Image6", {32, 32}},   {"Form2_Image5", {32, 32}},   {"Form1_Image4", {32, 32}},
-      {"Form1_Image3", {32, 32}},   {"Form1_Image2", {32, 32}},   {"Form1_ImgBanner", {102, 37}},
-      {"Form1_Ind1", {100, 35}},    {"Form1_Ind2", {102, 37}},    {"Form1_Ind3", {100, 35}},
-      {"Form1_Ind4", {102, 37}},    {"cursor_menu", {32, 32}},    {"cursor_arrow", {32, 32}},
-      {"cursor_close", {32, 32}},   {"icon_48", {48, 48}},        {"icon_32", {32, 32}},
-      {"icon_16", {16, 16}}};
+      {"Form2", {352, 273}},          {"Form3", {466, 336}},       {"Form4", {360, 294}},
+      {"Form1", {684, 494}},          {"Form5", {416, 95}},        {"Form2_Image3", {363, 22}},
+      {"Form3_Image1", {366, 22}},    {"Form4_Image1", {329, 22}}, {"Form1_Image5", {371, 22}},
+      {"Form2_Image8", {20, 23}},     {"Form3_Image3", {20, 23}},  {"Form4_Image3", {20, 23}},
+      {"Form1_Image6", {20, 23}},     {"Form2_Image2", {32, 32}},  {"Form2_Image4", {48, 40}},
+      {"Form2_Image7", {32, 32}},     {"Form2_Image6", {32, 32}},  {"Form2_Image5", {32, 32}},
+      {"Form1_Image4", {32, 32}},     {"Form1_Image3", {32, 32}},  {"Form1_Image2", {32, 32}},
+      {"Form1_ImgBanner", {102, 37}}, {"Form1_Ind1", {100, 35}},   {"Form1_Ind2", {102, 37}},
+      {"Form1_Ind3", {100, 35}},      {"Form1_Ind4", {102, 37}},   {"cursor_menu", {32, 32}},
+      {"cursor_arrow", {32, 32}},     {"cursor_close", {32, 32}},  {"icon_48", {48, 48}},
+      {"icon_32", {32, 32}},          {"icon_16", {16, 16}}};
   for (const auto& [name, size] : files) {
     QString error;
     const QImage img = readPicture("Data/Skin/" + name + ".png", &error);
     ASSERT_FALSE(img.isNull()) << error.toStdString();
     EXPECT_EQ(img.size(), size) << name.toStdString();
   }
+  // The panel beneath each window's other controls shows the window's own art: a picture
+  // of its own would hold the same pixels a second time.
+  for (const char* panel : {"Form1_Image1", "Form2_Image1", "Form3_Image2", "Form4_Image2", "Form5_Image1"})
+    EXPECT_FALSE(QFile::exists(kDir + "/Data/Skin/" + panel + ".png")) << panel;
   // The arrow cursor's hot spot is its tip at (0, 0): that pixel must be part of the arrow.
   QString error;
   const QImage arrow = readPicture("Data/Skin/cursor_arrow.png", &error);

@@ -2,6 +2,7 @@
 // coordinates; its background picture is that drawing with pure white outside the outline,
 // and the pictures of its image controls are cut from the same drawing, so they join up
 // seamlessly. Also the button icons, the banner frames, the cursors and the window icon.
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -34,6 +35,9 @@ struct WindowSpec {
   QRect neck;
   QString title;
   std::vector<Crop> crops;
+  // The panel beneath every other control. Its crop would be drawn over the very same
+  // pixels of the window's art, so it has none and the window holds that art once.
+  const char* panel;
   std::function<void(QPainter&)> extra;
 };
 
@@ -173,6 +177,7 @@ void makeWindow(const WindowSpec& s) {
       }
     savePng(img, QString("Data/Skin/%1_%2.png").arg(s.form, c.control));
   }
+  QFile::remove(g_programDir + QString("/Data/Skin/%1_%2.png").arg(s.form, s.panel));  // an earlier build's
 }
 
 // ------------------------------------------------------------------ icons
@@ -436,7 +441,8 @@ void makeSkin() {
        29,
        QRect(36, 18, 20, 14),
        "Tessaly Puzzle",
-       {{"Image3", QRect(-2, -2, 363, 22)}, {"Image8", QRect(36, 7, 20, 23)}, {"Image1", QRect(8, 29, 346, 248)}},
+       {{"Image3", QRect(-2, -2, 363, 22)}, {"Image8", QRect(36, 7, 20, 23)}},
+       "Image1",
        [](QPainter& p) { well(p, QRectF(112, 44, 218, 180)); }},
       {"Form3",
        {466, 336},
@@ -444,7 +450,8 @@ void makeSkin() {
        36,
        QRect(35, 18, 20, 20),
        "Tessaly Puzzle - Help",
-       {{"Image1", QRect(-1, 0, 366, 22)}, {"Image3", QRect(35, 15, 20, 23)}, {"Image2", QRect(5, 36, 461, 300)}},
+       {{"Image1", QRect(-1, 0, 366, 22)}, {"Image3", QRect(35, 15, 20, 23)}},
+       "Image2",
        [](QPainter& p) { well(p, QRectF(27, 43, 411, 243)); }},
       {"Form4",
        {360, 294},
@@ -452,7 +459,8 @@ void makeSkin() {
        33,
        QRect(35, 18, 20, 17),
        "Records & About",
-       {{"Image1", QRect(-2, 0, 329, 22)}, {"Image3", QRect(35, 13, 20, 23)}, {"Image2", QRect(2, 33, 359, 262)}},
+       {{"Image1", QRect(-2, 0, 329, 22)}, {"Image3", QRect(35, 13, 20, 23)}},
+       "Image2",
        [](QPainter& p) {
          well(p, QRectF(24, 42, 312, 84));
          well(p, QRectF(16, 140, 328, 96));
@@ -463,7 +471,8 @@ void makeSkin() {
        38,
        QRect(35, 18, 20, 22),
        "Tessaly Puzzle",
-       {{"Image5", QRect(-2, 0, 371, 22)}, {"Image6", QRect(35, 16, 20, 23)}, {"Image1", QRect(6, 38, 678, 456)}},
+       {{"Image5", QRect(-2, 0, 371, 22)}, {"Image6", QRect(35, 16, 20, 23)}},
+       "Image1",
        [](QPainter& p) {
          well(p, QRectF(16, 42, 402, 414));    // both boards
          well(p, QRectF(418, 42, 256, 264));   // both previews
@@ -482,7 +491,8 @@ void makeSkin() {
        0,
        QRect(),
        QString(),
-       {{"Image1", QRect(-4, -2, 424, 100)}},
+       {},
+       "Image1",
        [](QPainter& p) {
          Rng r(55);
          for (int i = 0; i < 60; ++i) {  // confetti
