@@ -179,9 +179,14 @@ forms::LoadedPicture FilePictureSource::read(QImageReader& reader, const std::st
 }
 
 forms::LoadedPicture CachedPictureSource::load(const std::string& path) {
-  if (auto it = cache_.find(path); it != cache_.end()) return {it->second, {}};
+  if (auto it = cache_.find(path); it != cache_.end()) {
+    if (forms::Picture held = it->second.lock()) return {held, {}};
+  }
   forms::LoadedPicture loaded = inner_.load(path);
-  if (loaded) cache_.emplace(path, loaded.picture);
+  if (loaded) {
+    std::erase_if(cache_, [](const auto& entry) { return entry.second.expired(); });
+    cache_[path] = loaded.picture;
+  }
   return loaded;
 }
 

@@ -5,6 +5,7 @@
 // resolvePath.
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -32,8 +33,9 @@ class FilePictureSource : public forms::PictureSource {
   static forms::LoadedPicture read(QImageReader& reader, const std::string& path, const std::string& native);
 };
 
-// Remembers every picture it loaded, so the same path gives the same handle (design
-// art shared between windows). Failures are not remembered.
+// Hands out one picture per path for as long as anything holds it (design art shared
+// between windows), so the same path gives the same handle; a picture nothing holds any more
+// is freed, and read again when next asked for. Failures are not remembered.
 class CachedPictureSource : public forms::PictureSource {
  public:
   explicit CachedPictureSource(forms::PictureSource& inner) : inner_(inner) {}
@@ -41,7 +43,7 @@ class CachedPictureSource : public forms::PictureSource {
 
  private:
   forms::PictureSource& inner_;
-  std::map<std::string, forms::Picture> cache_;
+  std::map<std::string, std::weak_ptr<const forms::PictureData>> cache_;
 };
 
 // Decodes a list of pictures on a thread of its own, so they are ready by the time the

@@ -239,15 +239,41 @@ TEST_F(PictureFiles, PrefetchedPicturesAreTheFilesAndEachIsTakenOnce) {
   unused.start([&] { return std::vector<std::string>{gamePath("1.pic")}; });  // never asked: joined on the way out
 }
 
-TEST_F(PictureFiles, CacheGivesTheSameHandleAndRetriesFailures) {
+// The same handle while anything holds it; once nothing does, the picture is freed and
+// the file read again.
+TEST_F(PictureFiles, CacheGivesTheSameHandleWhileHeldAndRetriesFailures) {
   FilePictureSource files;
   platform::CachedPictureSource cached(files);
   EXPECT_FALSE(cached.load(gamePath("9.pic")));
-  write("9.pic", png(QImage(2, 2, QImage::Format_RGB32)));
-  const auto a = cached.load(gamePath("9.pic"));
+  QImage red(2, 2, QImage::Format_RGB32);
+  red.fill(0xFF0000);
+  write("9.pic", png(red));
+  auto a = cached.load(gamePath("9.pic"));
   const auto b = cached.load(gamePath("9.pic"));
   ASSERT_TRUE(a) << a.error;
   EXPECT_EQ(a.picture, b.picture);
+
+  const std::weak_ptr<const forms::PictureData> was = a.picture;
+  a = {};
+  EXPECT_FALSE(was.expired()) << "still held by b";
+  const auto c = cached.load(gamePath("9.pic"));
+  EXPECT_EQ(c.picture, b.picture);
+}
+
+TEST_F(PictureFiles, CacheLetsGoOfWhatNothingHolds) {
+  FilePictureSource files;
+  platform::CachedPictureSource cached(files);
+  QImage red(2, 2, QImage::Format_RGB32);
+  red.fill(0xFF0000);
+  write("9.pic", png(red));
+  std::weak_ptr<const forms::PictureData> was = cached.load(gamePath("9.pic")).picture;
+  EXPECT_TRUE(was.expired()) << "the cache alone keeps nothing alive";
+  QImage blue(2, 2, QImage::Format_RGB32);
+  blue.fill(0x0000FF);
+  write("9.pic", png(blue));
+  const auto again = cached.load(gamePath("9.pic"));
+  ASSERT_TRUE(again) << again.error;
+  EXPECT_EQ(again.picture->pixels[0], 0xFF0000FFu) << "read again";
 }
 
 // A picture whose cells each have their own colour, with a spare column and row of

@@ -158,8 +158,8 @@ class ManyGames : public ::testing::Test {
   ReadOnceShrunk files;
   FreshHandles fresh{files};
   TrackedPictures data{fresh};
-  // The art shared as the program shares it: the cache holds one handle per file, so the
-  // art held stays the size of the cache, which must stop growing after the first game.
+  // The art shared as the program shares it: one handle per file while a window holds it,
+  // so the art held is the menu's after each game.
   FreshHandles freshArt{files};
   platform::CachedPictureSource artCache{freshArt};
   TrackedPictures art{artCache};
