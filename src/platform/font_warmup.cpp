@@ -1,22 +1,18 @@
 #include "platform/font_warmup.h"
 
 #include <fontconfig/fontconfig.h>
-#include <locale.h>
 
 #include <system_error>
+
+#include "platform/thread_locale.h"
 
 namespace platform {
 
 FontWarmUp::FontWarmUp() {
   try {
     worker_ = std::thread([] {
-      const locale_t own = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-      if (own) uselocale(own);
+      const OwnCLocale locale;
       FcInit();
-      if (own) {
-        uselocale(LC_GLOBAL_LOCALE);
-        freelocale(own);
-      }
     });
   } catch (const std::system_error&) {
     // No thread to be had: the toolkit reads the configuration itself.

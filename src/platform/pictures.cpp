@@ -1,7 +1,6 @@
 #include "platform/pictures.h"
 
 #include <fcntl.h>
-#include <locale.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/thread_locale.h"
 
 namespace platform {
 namespace {
@@ -198,19 +198,12 @@ void PrefetchedPictureSource::start(std::function<std::vector<std::string>()> li
   if (worker_.joinable()) return;
   try {
     worker_ = std::thread([this, list = std::move(list)] {
-      // The toolkit may set the process's locale meanwhile; error texts here use a locale
-      // of this thread's own.
-      const locale_t own = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-      if (own) uselocale(own);
+      const OwnCLocale locale;  // error texts here ignore the toolkit's setting it meanwhile
       try {
         for (const std::string& path : list())
           if (std::optional<forms::LoadedPicture> png = files_.loadPng(path)) ready_.emplace(path, std::move(*png));
       } catch (const std::exception&) {
         // Out of memory: what is not ready is read when it is asked for.
-      }
-      if (own) {
-        uselocale(LC_GLOBAL_LOCALE);
-        freelocale(own);
       }
     });
   } catch (const std::system_error&) {

@@ -90,18 +90,25 @@ int pooledThreads() {
   return n;
 }
 
+// A runtime on the real clock with the Qt view attached, nothing loaded yet.
+class QtView : public ::testing::Test {
+ protected:
+  QtView() {
+    testApp();
+    host.attach(rt);
+  }
+  SystemClock clock;
+  qt::QtHost host;
+  Runtime rt{clock, host, {}};
+};
+
 }  // namespace
 
 // Opaque and see-through pictures are drawn by plain copies, one rectangle of the region at
 // a time, unclipped by the outline, and a stretched picture is scaled once: blending or
 // scaling a picture this large, or drawing it under a clip of many rectangles, would have
 // the paint engine start a pool of threads (and keep them for half a minute).
-TEST(QtView, LargePicturesDrawRightWithoutStartingThreads) {
-  testApp();
-  SystemClock clock;
-  qt::QtHost host;
-  Runtime rt(clock, host, {});
-  host.attach(rt);
+TEST_F(QtView, LargePicturesDrawRightWithoutStartingThreads) {
   Runtime::Dispatch d(rt);
   Layers& f = rt.get<Layers>();
   EXPECT_EQ(f.picture()->alpha, Alpha::kOpaque);
@@ -125,12 +132,7 @@ TEST(QtView, LargePicturesDrawRightWithoutStartingThreads) {
   f.Unload();
 }
 
-TEST(QtView, ShowsAShapedFramelessWindowPaintedInStackingOrder) {
-  testApp();
-  SystemClock clock;
-  qt::QtHost host;
-  Runtime rt(clock, host, {});
-  host.attach(rt);
+TEST_F(QtView, ShowsAShapedFramelessWindowPaintedInStackingOrder) {
   Runtime::Dispatch d(rt);
   Board& b = rt.get<Board>();
   b.Show();
@@ -178,11 +180,9 @@ class Strip : public Form {
   MsgBoxResult answer{};
 };
 
-class QtDesktop : public ::testing::Test {
+class QtDesktop : public QtView {
  protected:
   QtDesktop() {
-    testApp();
-    host.attach(rt);
     Runtime::Dispatch d(rt);
     strip = &rt.get<Strip>();
     strip->Show();
@@ -208,9 +208,6 @@ class QtDesktop : public ::testing::Test {
     });
   }
 
-  SystemClock clock;
-  qt::QtHost host;
-  Runtime rt{clock, host, {}};
   Strip* strip = nullptr;
   qt::FormWidget* w = nullptr;
 };
@@ -347,12 +344,7 @@ class NameForm : public Form {
 
 }  // namespace
 
-TEST(QtView, ATextBoxTakesOneLineOfAtMostItsLimitInLettersAndShowsWhatItHolds) {
-  testApp();
-  SystemClock clock;
-  qt::QtHost host;
-  Runtime rt(clock, host, {});
-  host.attach(rt);
+TEST_F(QtView, ATextBoxTakesOneLineOfAtMostItsLimitInLettersAndShowsWhatItHolds) {
   Runtime::Dispatch d(rt);
   NameForm& f = rt.get<NameForm>();
   f.Show();

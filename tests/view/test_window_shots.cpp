@@ -29,15 +29,22 @@ int colours(const QImage& img) {
   return int(seen.size());
 }
 
-}  // namespace
-
-TEST(WindowShots, EveryWindowPaintsItsArt) {
-  testApp();
+// The game's windows on the Qt view, with the program's own data.
+class WindowShots : public ::testing::Test {
+ protected:
+  WindowShots() {
+    testApp();
+    host.attach(rt);
+  }
   support::GameServices gs;
   forms::SystemClock clock;
   forms::qt::QtHost host;
-  forms::Runtime rt(clock, host, gs.services());
-  host.attach(rt);
+  forms::Runtime rt{clock, host, gs.services()};
+};
+
+}  // namespace
+
+TEST_F(WindowShots, EveryWindowPaintsItsArt) {
   forms::Runtime::Dispatch d(rt);
   const QString dir = QString(TP_PROGRAM_DIR) + "/../artifacts/windows";
   QDir().mkpath(dir);
@@ -73,13 +80,7 @@ TEST(WindowShots, EveryWindowPaintsItsArt) {
 
 // The help page as a player reads it: the list bullets stand out from the navy page, and the
 // scroll bar is the window's dark one, not the platform's light grey.
-TEST(WindowShots, TheHelpPageReadsInTheGamesColours) {
-  testApp();
-  support::GameServices gs;
-  forms::SystemClock clock;
-  forms::qt::QtHost host;
-  forms::Runtime rt(clock, host, gs.services());
-  host.attach(rt);
+TEST_F(WindowShots, TheHelpPageReadsInTheGamesColours) {
   forms::Runtime::Dispatch d(rt);
   Form3& help = rt.get<Form3>();
   help.Show();
