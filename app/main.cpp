@@ -68,8 +68,6 @@ int main(int argc, char** argv) {
 
   QApplication app(qtArgc, qtArgv);
   app.setQuitOnLastWindowClosed(false);  // the program ends when its records window closes
-  // The font configuration is read on another while the first window is made, and ready
-  // before its first text is drawn.
 
   // The synthesizer loads (when there is an audio output at all) only once the first
   // window is on screen; a tune asked for before then starts when it is ready.

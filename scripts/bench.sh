@@ -5,7 +5,8 @@
 #     medians), and peak memory (VmHWM) 3 s after start;
 #   - wake-ups (context switches of all threads) and CPU over 20 s of the idle menu and the
 #     idle game, and peak memory after a game, once without a sound device and once with a
-#     PulseAudio null sink in a private runtime folder.
+#     PulseAudio null sink in a private runtime folder; the idle game also against a plain
+#     window that repaints a clock label once a second beside a 500 ms timer.
 # Usage: bench.sh [BUILD [PROGRAM]]; PROGRAM defaults to the build's game, so another build
 # of the game can be measured with this build's tools. ROUNDS sets the start-up rounds.
 set -euo pipefail
@@ -13,12 +14,13 @@ build=${1:-build}
 prog=$(realpath "${2:-$build/tessaly-puzzle/tessaly-puzzle}")
 paint="$build/bench/first_paint"
 bare="$build/bench/bare_window"
+clock="$build/bench/clock_window"
 rounds=${ROUNDS:-9}
 idle=20
-for f in "$prog" "$paint" "$bare"; do
+for f in "$prog" "$paint" "$bare" "$clock"; do
   [ -x "$f" ] || { echo "bench: $f not built" >&2; exit 1; }
 done
-paint=$(realpath "$paint"); bare=$(realpath "$bare")
+paint=$(realpath "$paint"); bare=$(realpath "$bare"); clock=$(realpath "$clock")
 
 tmp=$(mktemp -d)
 pids=()
@@ -142,6 +144,15 @@ read -r menu_wu menu_cpu game_wu game_cpu peak_game _ _ < "$tmp/silent_session"
 wait "$bare_job"
 read -r bare_wu bare_cpu < "$tmp/bare_idle"
 stop "$bare_pid"
+# The least an idle game can cost: a plain window that repaints a clock label once a second
+# beside a 500 ms timer, measured as the idle game is.
+"$clock" >/dev/null 2>&1 &
+clock_pid=$!
+pids+=("$clock_pid")
+wait_window "$clock_pid" 684 495 >/dev/null
+sleep 3
+read -r clock_wu clock_cpu <<< "$(idle_figures "$clock_pid")"
+stop "$clock_pid"
 
 echo "bench: the same with a PulseAudio null sink" >&2
 mkdir -m 700 "$tmp/sound"
@@ -173,6 +184,8 @@ row "peak memory 3 s after start (MiB)" "$mem_game" "$mem_bare" max 32
 row "peak memory after a game (MiB)" "$peak_game" - max 33
 row "wake-ups per second, idle game" "$game_wu" "$bare_wu" max 3
 row "CPU, idle game (% of a core)" "$game_cpu" "$bare_cpu" max 0.1
+row "wake-ups per second, idle game / plain clock window" "$game_wu" "$clock_wu" info -
+row "CPU, idle game / plain clock window (% of a core)" "$game_cpu" "$clock_cpu" info -
 row "wake-ups per second, idle menu" "$menu_wu" "$bare_wu" max 2
 row "CPU, idle menu (% of a core)" "$menu_cpu" "$bare_cpu" info -
 row "with a null sink: CPU, menu with its tune (% of a core)" "$smenu_cpu" - max 3
