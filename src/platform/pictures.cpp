@@ -138,44 +138,27 @@ forms::LoadedPicture FilePictureSource::load(const std::string& path) {
     const std::optional<std::string> native = resolvePath(path);
     if (!native) return failure(path, "file not found");
     // Some other format: let the toolkit's readers find out which.
-    QImageReader any(QFile::decodeName(native->c_str()));
-    any.setDecideFormatFromContent(true);
-    if (any.format().isEmpty()) return failure(path, any.errorString().toStdString());
-    return read(any, path, *native);
+    QImageReader reader(QFile::decodeName(native->c_str()));
+    reader.setDecideFormatFromContent(true);
+    if (reader.format().isEmpty()) return failure(path, reader.errorString().toStdString());
+    const QSize declared = reader.size();
+    if (declared.isValid() && tooLarge(declared.width(), declared.height())) return failure(path, "picture too large");
+    QImage image = reader.read();
+    if (image.isNull()) return failure(path, reader.errorString().toStdString());
+    if (tooLarge(image.width(), image.height())) return failure(path, "picture too large");
+    image = std::move(image).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull()) return failure(path, "out of memory");
+    const int w = image.width(), h = image.height();
+    std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+      const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+      std::copy(line, line + w, pixels.begin() + std::ptrdiff_t(std::size_t(y) * std::size_t(w)));
+    }
+    clearTransparent(pixels);
+    return {forms::makePicture(w, h, std::move(pixels), *native), {}};
   } catch (const std::exception& e) {
     return failure(path, e.what());
   }
-}
-
-forms::LoadedPicture FilePictureSource::read(QImageReader& reader, const std::string& path, const std::string& native) {
-  const QSize declared = reader.size();
-  if (declared.isValid() && tooLarge(declared.width(), declared.height())) return failure(path, "picture too large");
-  // A 32-bit picture is decoded straight into the picture's own pixels.
-  const QImage::Format format = reader.imageFormat();
-  const bool direct = declared.isValid() && (format == QImage::Format_ARGB32 || format == QImage::Format_RGB32);
-  std::vector<std::uint32_t> pixels;
-  if (direct) pixels.resize(std::size_t(declared.width()) * std::size_t(declared.height()));
-  QImage image = direct ? QImage(reinterpret_cast<uchar*>(pixels.data()), declared.width(), declared.height(),
-                                 declared.width() * 4, format)
-                        : QImage();
-  if (!reader.read(&image) || image.isNull()) return failure(path, reader.errorString().toStdString());
-  if (tooLarge(image.width(), image.height())) return failure(path, "picture too large");
-  if (image.constBits() == reinterpret_cast<const uchar*>(pixels.data())) {
-    clearTransparent(pixels);
-    return {forms::makePicture(image.width(), image.height(), std::move(pixels), native), {}};
-  }
-
-  // Any other layout: converted, then copied row by row.
-  image = std::move(image).convertToFormat(QImage::Format_ARGB32);
-  if (image.isNull()) return failure(path, "out of memory");
-  const int w = image.width(), h = image.height();
-  pixels.assign(std::size_t(w) * std::size_t(h), 0);
-  for (int y = 0; y < h; ++y) {
-    const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-    std::copy(line, line + w, pixels.begin() + std::ptrdiff_t(std::size_t(y) * std::size_t(w)));
-  }
-  clearTransparent(pixels);
-  return {forms::makePicture(w, h, std::move(pixels), native), {}};
 }
 
 forms::LoadedPicture CachedPictureSource::load(const std::string& path) {

@@ -13,8 +13,6 @@
 
 #include "forms/services.h"
 
-class QImageReader;
-
 namespace platform {
 
 class FilePictureSource : public forms::PictureSource {
@@ -28,9 +26,6 @@ class FilePictureSource : public forms::PictureSource {
   // toolkit, so safe on any thread at any time; nothing for a file in another format,
   // which only load() reads.
   std::optional<forms::LoadedPicture> loadPng(const std::string& path);
-
- private:
-  static forms::LoadedPicture read(QImageReader& reader, const std::string& path, const std::string& native);
 };
 
 // Hands out one picture per path for as long as anything holds it (design art shared

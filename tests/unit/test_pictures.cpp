@@ -76,8 +76,8 @@ TEST_F(PictureFiles, OpaqueArtComesOutWithFullAlpha) {
   EXPECT_EQ(loaded.picture->pixels, (std::vector<std::uint32_t>{0xFF123456, 0xFFFFFFFF}));
 }
 
-// PNG data of 32 bits a pixel is decoded in place; other layouts are converted, and a
-// file in another format is still read, its format found from its content.
+// PNG palettes and grey widen to 32 bits a pixel, and a file in another format is still
+// read by the toolkit, its format found from its content.
 TEST_F(PictureFiles, OtherLayoutsAndFormatsReadToo) {
   QImage rgb(2, 1, QImage::Format_RGB32);
   rgb.setPixel(0, 0, 0xFF336699);
