@@ -41,7 +41,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
-  xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_window_t root = screen->root;
+  // The pointer rests in the bottom right corner, where no window under test appears: one
+  // that opens under the pointer has the toolkit ask about the pointer device first.
+  xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, int16_t(screen->width_in_pixels - 1),
+                   int16_t(screen->height_in_pixels - 1));
   const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
   free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // the mask is in force
