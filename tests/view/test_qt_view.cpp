@@ -4,10 +4,12 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -157,6 +159,28 @@ TEST_F(QtView, ShowsAShapedFramelessWindowPaintedInStackingOrder) {
   EXPECT_EQ(b.clicks, "TU");
   b.Unload();
   EXPECT_EQ(host.widgetFor(b), nullptr);
+}
+
+TEST_F(QtView, AWindowIsMadeWhereItOpensCentredOrAtItsScreenPlace) {
+  Runtime::Dispatch d(rt);
+  Board& b = rt.get<Board>();
+  b.Show();  // centred by default
+  qt::FormWidget* w = host.widgetFor(b);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->windowHandle(), nullptr);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(w->pos(), screen.center() - QPoint(50, 40));
+  EXPECT_EQ(w->windowHandle()->position(), w->pos());
+  b.Unload();
+
+  Board& placed = rt.get<Board>();
+  placed.centered = false;
+  placed.screenLeft = 30 * kTwipsPerPixel;
+  placed.screenTop = 20 * kTwipsPerPixel;
+  placed.Show();
+  w = host.widgetFor(placed);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowHandle()->position(), QPoint(30, 20));
 }
 
 namespace {

@@ -128,6 +128,9 @@ FormWidget::FormWidget(QtHost& host, Form& form) : QWidget(nullptr), host_(host)
     setWindowIcon(icon);
   }
   setFixedSize(int(std::lround(form.width() / kTwipsPerPixel)), int(std::lround(form.height() / kTwipsPerPixel)));
+  // Placed before the native window is made (by the outline): a window moved afterwards
+  // has the toolkit ask the window system where it went before its first paint.
+  if (auto at = QtHost::placement(form, size())) move(*at);
   applyOutline();
   syncChildren();
 }

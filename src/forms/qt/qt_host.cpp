@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 #include "forms/qt/form_widget.h"
 #include "forms/qt/message_dialog.h"
@@ -40,20 +41,30 @@ FormWidget* QtHost::ensureWidget(Form& f) {
   return w;
 }
 
-void QtHost::formShown(Form& f) {
-  FormWidget* w = ensureWidget(f);
+std::optional<QPoint> QtHost::placement(const Form& f, QSize size) {
   if (f.centered) {
     if (QScreen* s = QGuiApplication::primaryScreen()) {
       QRect a = s->availableGeometry();
-      w->move(a.center() - QPoint(w->width() / 2, w->height() / 2));
+      return a.center() - QPoint(size.width() / 2, size.height() / 2);
     }
   } else if (f.screenLeft >= 0 && f.screenTop >= 0) {
-    w->move(int(f.screenLeft / kTwipsPerPixel), int(f.screenTop / kTwipsPerPixel));
+    return QPoint(int(f.screenLeft / kTwipsPerPixel), int(f.screenTop / kTwipsPerPixel));
   }
+  return std::nullopt;
+}
+
+void QtHost::formShown(Form& f) {
+  FormWidget* w = ensureWidget(f);
+  if (auto at = placement(f, w->size())) w->move(*at);  // a no-op unless the form moved since
   if (f.modal()) w->setWindowModality(Qt::ApplicationModal);
   w->show();
-  w->raise();
-  w->activateWindow();
+  // The program's first window has nothing of ours to be raised above or to take the focus
+  // from, and the window manager gives a new program's window both; asking again costs the
+  // first paint several round trips to the window system.
+  if (std::exchange(anyShown_, true)) {
+    w->raise();
+    w->activateWindow();
+  }
 }
 
 void QtHost::formHidden(Form& f) {

@@ -5,10 +5,12 @@
 #include <QCursor>
 #include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 
 #include "forms/runtime.h"
@@ -44,6 +46,8 @@ class QtHost : public QObject, public Host {
   // Shared by the widgets. A picture drawn in place: the image reads the picture's own
   // pixels, so it must not outlive the handle.
   static QImage image(const Picture& p);
+  // Where a form of the given size in pixels opens on the screen, when it says.
+  static std::optional<QPoint> placement(const Form& f, QSize size);
   QCursor cursorFor(const Control& c);
   FormWidget* widgetFor(const Form& f) const;
   // Hands a window's move to the window manager; false when there is none to take it.
@@ -60,6 +64,7 @@ class QtHost : public QObject, public Host {
   Runtime* rt_ = nullptr;
   QTimer timer_;
   bool pumping_ = false;
+  bool anyShown_ = false;
   std::map<const Form*, QPointer<FormWidget>> widgets_;
   std::map<const Form*, QEventLoop*> modalLoops_;
   std::map<std::string, QCursor> cursors_;
