@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 
 #include "forms/runtime.h"
 
