@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
 
   // What the first window needs besides the toolkit is read on threads of their own while
-  // the toolkit starts: the font configuration, and the window's pictures. Neither uses the
-  // process's locale, which the toolkit sets meanwhile.
+  // the toolkit starts: the font configuration (then the toolkit's list of fonts), and the
+  // window's pictures. Neither uses the process's locale, which the toolkit sets meanwhile.
   platform::FontWarmUp fonts;
   forms::Services services;
   services.programFolder = platform::programFolder();
@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   platform::CachedPictureSource art(pictures);
 
   QApplication app(qtArgc, qtArgv);
+  const auto fontList = fonts.toolkitStarted();
   app.setQuitOnLastWindowClosed(false);  // the program ends when its records window closes
 
   // The synthesizer loads (when there is an audio output at all) only once the first
@@ -82,7 +83,6 @@ int main(int argc, char** argv) {
   services.art = &art;
   services.mci = &mci;
   services.opener = &opener;
-  fonts.wait();  // before the first text is laid out, so the toolkit does not read it again
 
   forms::SystemClock clock;
   forms::qt::QtHost host;

@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QFontDatabase>
+#include <QStringList>
 #include <system_error>
 
 #include "platform/thread_locale.h"
@@ -10,13 +12,41 @@ namespace platform {
 
 FontWarmUp::FontWarmUp() {
   try {
-    worker_ = std::thread([] {
+    worker_ = std::thread([this] {
       const OwnCLocale locale;
       FcInit();
+      std::unique_lock lock(mutex_);
+      configured_ = true;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return released_; });
+      if (!fillList_) return;
+      lock.unlock();
+      QFontDatabase::families();  // the toolkit's font list, kept for every thread
     });
   } catch (const std::system_error&) {
     // No thread to be had: the toolkit reads the configuration itself.
   }
+}
+
+FontWarmUp::ListInUse FontWarmUp::toolkitStarted() {
+  if (worker_.joinable()) {
+    std::unique_lock lock(mutex_);
+    fillList_ = !released_;
+    released_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return configured_; });
+  }
+  return ListInUse(*this);
+}
+
+void FontWarmUp::finish() {
+  if (!worker_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  worker_.join();
 }
 
 }  // namespace platform

@@ -1,10 +1,14 @@
 #pragma once
-// Reading the font configuration (some hundred small files) is the slowest step before the
-// first text can be drawn. This reads it on a thread of its own while the toolkit starts;
-// the toolkit then finds it ready. The configuration reads the environment: the thread is
-// to be started once the program's own changes to it are made (the toolkit itself only
-// removes a variable while it starts, which never moves the environment). It keeps a
-// locale of its own, as the toolkit sets the process's one meanwhile.
+// Reading the font configuration (some hundred small files) and making the toolkit's list
+// of fonts from it are the slowest steps before the first text can be drawn. A thread of
+// their own does both: the configuration while the toolkit starts, the list once the
+// application object exists (the font database comes with it), while the first window is
+// made. The configuration reads the environment: the thread is to be started once the
+// program's own changes to it are made (the toolkit itself only removes a variable while
+// it starts, which never moves the environment). It keeps a locale of its own, as the
+// toolkit sets the process's one meanwhile.
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace platform {
@@ -12,16 +16,34 @@ namespace platform {
 class FontWarmUp {
  public:
   FontWarmUp();
-  ~FontWarmUp() { wait(); }
+  ~FontWarmUp() { finish(); }
   FontWarmUp(const FontWarmUp&) = delete;
   FontWarmUp& operator=(const FontWarmUp&) = delete;
 
-  // Returns once the configuration is read.
-  void wait() {
-    if (worker_.joinable()) worker_.join();
-  }
+  // Ends the thread's work when it goes: to be kept no longer than the application object.
+  class ListInUse {
+   public:
+    explicit ListInUse(FontWarmUp& fonts) : fonts_(fonts) {}
+    ~ListInUse() { fonts_.finish(); }
+    ListInUse(const ListInUse&) = delete;
+    ListInUse& operator=(const ListInUse&) = delete;
+
+   private:
+    FontWarmUp& fonts_;
+  };
+
+  // Once the application object is made: the thread goes on to the toolkit's list of fonts,
+  // and this returns once the configuration is read, so the toolkit does not read it again.
+  [[nodiscard]] ListInUse toolkitStarted();
+  // Returns once the thread is done; it fills no list after this.
+  void finish();
 
  private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool configured_ = false;
+  bool released_ = false;
+  bool fillList_ = false;
   std::thread worker_;
 };
 

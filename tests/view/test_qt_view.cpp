@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "forms/qt/form_widget.h"
 #include "forms/qt/message_dialog.h"
 #include "forms/qt/qt_host.h"
+#include "platform/font_warmup.h"
 #include "support/qt_app.h"
 
 using namespace forms;
@@ -404,4 +406,15 @@ TEST_F(QtView, ATextBoxTakesOneLineOfAtMostItsLimitInLettersAndShowsWhatItHolds)
   edit->insert(QString::fromUtf8("\xC3\xA9"));
   EXPECT_EQ(f.Name.text(), ("\xC3\xA9nn" + smile.repeated(10)).toStdString());
   f.Unload();
+}
+
+TEST(FontWarmUp, EndsWhetherTheToolkitStartedOrNot) {
+  { platform::FontWarmUp unused; }  // a program that ends before its application object
+  testApp();
+  platform::FontWarmUp fonts;
+  {
+    const auto list = fonts.toolkitStarted();
+    EXPECT_FALSE(QFontDatabase::families().isEmpty());
+  }
+  fonts.finish();  // once more: nothing is left to wait for
 }
