@@ -1,7 +1,6 @@
 #include "forms/clock.h"
 
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 
 namespace forms {
@@ -39,9 +38,14 @@ std::string VirtualClock::timeOfDay() const { return timeOfDayText(startOfDay_ +
 
 std::string timeOfDayText(long s) {
   s %= 86400;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", s / 3600, (s / 60) % 60, s % 60);
-  return buf;
+  if (s < 0) s += 86400;
+  const long parts[] = {s / 3600, (s / 60) % 60, s % 60};
+  std::string text = "00:00:00";
+  for (int i = 0; i < 3; ++i) {
+    text[std::size_t(3 * i)] = char('0' + parts[i] / 10);
+    text[std::size_t(3 * i + 1)] = char('0' + parts[i] % 10);
+  }
+  return text;
 }
 
 std::uint64_t Random::step() {  // splitmix64

@@ -1,9 +1,9 @@
 #include "forms/text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
+#include <system_error>
 
 namespace forms {
 
@@ -36,23 +36,30 @@ double lenientParse(std::string_view text) {
     }
     if (expDigits) num += exp;
   }
-  double v = std::strtod(num.c_str(), nullptr);
+  // The C locale's reading, whatever the process's locale says of decimal points. Out of
+  // range either way reads as 0.
+  const char* first = num.data();
+  if (*first == '+') ++first;
+  double v = 0.0;
+  if (std::from_chars(first, num.data() + num.size(), v).ec != std::errc()) return 0.0;
   return std::isfinite(v) ? v : 0.0;
 }
 
+// Written as the C locale writes numbers (a clock's caption changes every second: no
+// printf on that path).
 std::string numberText(double value) {
   if (value == 0) return "0";  // also turns -0 into "0"
-  if (std::nearbyint(value) == value && std::fabs(value) < 1e15) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", value);
-    return buf;
-  }
   char buf[40];
+  if (std::nearbyint(value) == value && std::fabs(value) < 1e15)
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value)).ptr);
+  char* end = buf;
   for (int prec = 1; prec <= 17; ++prec) {  // the shortest text that reads back exactly
-    std::snprintf(buf, sizeof buf, "%.*g", prec, value);
-    if (std::strtod(buf, nullptr) == value) break;
+    end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, prec).ptr;
+    double back = 0.0;
+    std::from_chars(buf, end, back);
+    if (back == value) break;
   }
-  return buf;
+  return std::string(buf, end);
 }
 
 std::string format00(double value) {

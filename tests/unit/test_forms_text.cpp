@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "forms/clock.h"
 #include "forms/text.h"
 
 using namespace forms;
@@ -24,6 +25,16 @@ TEST(NumberText, IsPlainDecimal) {
   EXPECT_EQ(numberText(0.1), "0.1");
   EXPECT_EQ(numberText(-0.0), "0");
   EXPECT_EQ(numberText(36000), "36000");
+}
+
+TEST(TimeOfDayText, IsTwoDigitsEachAndWrapsAtMidnight) {
+  struct Case {
+    long seconds;
+    const char* text;
+  };
+  const Case cases[] = {{0, "00:00:00"},     {9, "00:00:09"},     {3661, "01:01:01"}, {45296, "12:34:56"},
+                        {86399, "23:59:59"}, {86400, "00:00:00"}, {90061, "01:01:01"}};
+  for (const auto& c : cases) EXPECT_EQ(timeOfDayText(c.seconds), c.text) << c.seconds;
 }
 
 TEST(Format00, PadsToTwoDigitsAndRoundsHalfToEven) {
