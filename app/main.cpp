@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   // What the first window needs besides the toolkit is read on threads of their own while
   // the toolkit starts: the font configuration (then the toolkit's list of fonts), and the
   // window's pictures. Neither uses the process's locale, which the toolkit sets meanwhile.
+  // Both threads are made before either starts work (see FontWarmUp).
   platform::FontWarmUp fonts;
   forms::Services services;
   services.programFolder = platform::programFolder();
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   platform::FilePictureSource files;
   platform::PrefetchedPictureSource pictures(files);
   pictures.start([services] { return StartupPictures(services); });
+  fonts.begin();
   platform::CachedPictureSource art(pictures);
 
   QApplication app(qtArgc, qtArgv);

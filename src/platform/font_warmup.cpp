@@ -13,9 +13,13 @@ namespace platform {
 FontWarmUp::FontWarmUp() {
   try {
     worker_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return begun_ || released_; });
+      if (!begun_) return;
+      lock.unlock();
       const OwnCLocale locale;
       FcInit();
-      std::unique_lock lock(mutex_);
+      lock.lock();
       configured_ = true;
       changed_.notify_all();
       changed_.wait(lock, [this] { return released_; });
@@ -28,13 +32,21 @@ FontWarmUp::FontWarmUp() {
   }
 }
 
+void FontWarmUp::begin() {
+  const std::lock_guard lock(mutex_);
+  if (released_) return;
+  begun_ = true;
+  changed_.notify_all();
+}
+
 FontWarmUp::ListInUse FontWarmUp::toolkitStarted() {
   if (worker_.joinable()) {
+    begin();
     std::unique_lock lock(mutex_);
     fillList_ = !released_;
     released_ = true;
     changed_.notify_all();
-    changed_.wait(lock, [this] { return configured_; });
+    changed_.wait(lock, [this] { return configured_ || !begun_; });  // not begun: ended before
   }
   return ListInUse(*this);
 }

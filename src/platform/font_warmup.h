@@ -7,6 +7,11 @@
 // program's own changes to it are made (the toolkit itself only removes a variable while
 // it starts, which never moves the environment). It keeps a locale of its own, as the
 // toolkit sets the process's one meanwhile.
+//
+// The thread is made idle and starts reading at begin(): a program that makes another
+// thread too makes it in between. A thread that starts work at once holds up the one that
+// made it (it may run first on the same processor, and making a thread while another one
+// maps memory waits for it): up to some milliseconds on a virtual machine.
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -32,8 +37,11 @@ class FontWarmUp {
     FontWarmUp& fonts_;
   };
 
-  // Once the application object is made: the thread goes on to the toolkit's list of fonts,
-  // and this returns once the configuration is read, so the toolkit does not read it again.
+  // From now on the thread reads the configuration.
+  void begin();
+  // Once the application object is made (begun if it was not): the thread goes on to the
+  // toolkit's list of fonts, and this returns once the configuration is read, so the
+  // toolkit does not read it again.
   [[nodiscard]] ListInUse toolkitStarted();
   // Returns once the thread is done; it fills no list after this.
   void finish();
@@ -41,6 +49,7 @@ class FontWarmUp {
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
+  bool begun_ = false;
   bool configured_ = false;
   bool released_ = false;
   bool fillList_ = false;

@@ -410,6 +410,15 @@ TEST_F(QtView, ATextBoxTakesOneLineOfAtMostItsLimitInLettersAndShowsWhatItHolds)
 
 TEST(FontWarmUp, EndsWhetherTheToolkitStartedOrNot) {
   { platform::FontWarmUp unused; }  // a program that ends before its application object
+  {
+    platform::FontWarmUp begun;
+    begun.begin();
+  }
+  {
+    platform::FontWarmUp ended;
+    ended.finish();
+    const auto list = ended.toolkitStarted();  // nothing was read: nothing to wait for
+  }
   testApp();
   platform::FontWarmUp fonts;
   {
