@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   // the GLib one.
   qputenv("QT_NO_GLIB", "1");
   platform::ChoosePreferredQtPlatform();
+  platform::AvoidFutileBusLaunch();
   // Drawing through shared memory makes every repaint wait for the X server's answer, which
   // wakes a second thread and this one again; the game's repaints are a few small labels.
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");

@@ -1,7 +1,10 @@
 #include "platform/window_system.h"
 
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QtGlobal>
+#include <string_view>
 
 namespace platform {
 
@@ -16,6 +19,32 @@ void ChoosePreferredQtPlatform() {
   const QByteArray chosen = qgetenv("QT_QPA_PLATFORM"), display = qgetenv("DISPLAY");
   if (auto platform = PreferredQtPlatform(chosen.constData(), display.constData()))
     qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));
+}
+
+std::optional<std::string> FutileBusLaunchAddress(const char* busAddress, const char* runtimeDir,
+                                                  const std::string& launcherFolders) {
+  if (busAddress && *busAddress) return std::nullopt;
+  if (runtimeDir && *runtimeDir && ::access((std::string(runtimeDir) + "/bus").c_str(), F_OK) == 0) return std::nullopt;
+  std::string_view rest = launcherFolders;
+  for (;;) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view folder = rest.substr(0, colon);
+    // An empty entry is the working folder, as the search for a program reads it.
+    const std::string launcher = (folder.empty() ? std::string(".") : std::string(folder)) + "/dbus-launch";
+    if (::access(launcher.c_str(), X_OK) == 0) return std::nullopt;
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return "unix:path=/nonexistent";
+}
+
+void AvoidFutileBusLaunch() {
+  const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS"), runtime = qgetenv("XDG_RUNTIME_DIR");
+  // The library tries the folder it was built for first, then PATH (the system's default
+  // where PATH is unset).
+  const QByteArray path = qEnvironmentVariableIsSet("PATH") ? qgetenv("PATH") : QByteArray("/bin:/usr/bin");
+  if (auto futile = FutileBusLaunchAddress(address.constData(), runtime.constData(), "/usr/bin:" + path.toStdString()))
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(*futile));
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 #pragma once
-// Which of Qt's window systems the game runs on.
+// Which of Qt's window systems the game runs on, and what of the desktop session it looks for.
 #include <optional>
 #include <string>
 
@@ -13,5 +13,20 @@ std::optional<std::string> PreferredQtPlatform(const char* qtPlatformVariable, c
 
 // Applies that choice to the process environment; call before the application object exists.
 void ChoosePreferredQtPlatform();
+
+// A session without a message bus (no DBUS_SESSION_BUS_ADDRESS, nothing at
+// $XDG_RUNTIME_DIR/bus) has the D-Bus library fork the program to run dbus-launch, which
+// would start a bus for the X display; the toolkit's accessibility bridge waits for that
+// while the first window is shown. Where no folder it looks in (`launcherFolders`, a
+// PATH-like list) has dbus-launch, the fork can only fail, and it costs a threaded program
+// some milliseconds: its memory is marked copy-on-write, then written again. The answer is
+// then an address that fails at once; nothing where a bus is named, may be there or can be
+// launched.
+std::optional<std::string> FutileBusLaunchAddress(const char* busAddress, const char* runtimeDir,
+                                                  const std::string& launcherFolders);
+
+// Applies that to the process environment (the library's own folder, then PATH); call before
+// other threads run.
+void AvoidFutileBusLaunch();
 
 }  // namespace platform

@@ -1,10 +1,14 @@
-// The game asks Qt for X11 where an X server is, unless the player chose a platform.
+// The game asks Qt for X11 where an X server is, unless the player chose a platform, and
+// names a bus that fails at once where no session bus can be had.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "platform/window_system.h"
+#include "support/temp_folder.h"
 
 TEST(WindowSystem, X11WhereAnXServerIsAndThePlayersOwnChoiceWins) {
   struct Case {
@@ -23,4 +27,34 @@ TEST(WindowSystem, X11WhereAnXServerIsAndThePlayersOwnChoiceWins) {
   for (const Case& c : cases)
     EXPECT_EQ(platform::PreferredQtPlatform(c.qtPlatform, c.display), c.asked)
         << (c.qtPlatform ? c.qtPlatform : "(unset)") << ", " << (c.display ? c.display : "(unset)");
+}
+
+TEST(WindowSystem, ABusThatCannotBeLaunchedIsNamedAsOneThatFailsAtOnce) {
+  support::TempFolder empty, runtime, launchers, lookalikes;
+  std::ofstream(runtime.path() + "/bus") << "";  // stands for the session's socket
+  const auto put = [](const std::string& file, mode_t mode) {
+    std::ofstream(file) << "#!/bin/sh\n";
+    ::chmod(file.c_str(), mode);
+  };
+  put(launchers.path() + "/dbus-launch", 0755);
+  put(lookalikes.path() + "/dbus-launch", 0644);  // not a program
+
+  const std::optional<std::string> fails = "unix:path=/nonexistent";
+  struct Case {
+    const char* address;
+    std::string runtimeDir;
+    std::string folders;
+    std::optional<std::string> named;
+  };
+  const Case cases[] = {
+      {"unix:path=/run/user/1000/bus", empty.path(), empty.path(), std::nullopt},    // the session's own
+      {nullptr, runtime.path(), empty.path(), std::nullopt},                         // the usual place
+      {nullptr, empty.path(), empty.path() + ":" + launchers.path(), std::nullopt},  // can be launched
+      {nullptr, empty.path(), empty.path() + ":" + lookalikes.path(), fails},
+      {"", "", empty.path(), fails},
+      {nullptr, empty.path(), empty.path(), fails},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::FutileBusLaunchAddress(c.address, c.runtimeDir.c_str(), c.folders), c.named)
+        << (c.address ? c.address : "(unset)") << ", " << c.runtimeDir << ", " << c.folders;
 }
