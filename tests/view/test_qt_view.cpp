@@ -136,6 +136,87 @@ TEST_F(QtView, LargePicturesDrawRightWithoutStartingThreads) {
   f.Unload();
 }
 
+namespace {
+
+// A timer that turns a square red: first it queues a marker for the event loop, then
+// changes the square and, when asked, tells something in a modal box.
+class Blinker : public Form {
+ public:
+  explicit Blinker(Runtime& rt) : Form(rt, "Blinker") {
+    setClientSize(40 * kTwipsPerPixel, 40 * kTwipsPerPixel);
+    setPicture(solidPicture(40, 40, 0x0000FF));
+    Square.place(0, 0, 20 * kTwipsPerPixel, 20 * kTwipsPerPixel).withPicture(solidPicture(20, 20, 0x00FF00));
+    Tick.every(10).onTimer = [this] {
+      Tick.setInterval(0);
+      QTimer::singleShot(0, [this] { order += "loop "; });
+      Square.setPicture(solidPicture(20, 20, 0xFF0000));
+      if (beforeTelling) {
+        beforeTelling();
+        runtime().showMessage("Turned red.", "Blinker");
+      }
+    };
+  }
+  Image Square{*this, "Square"};
+  Timer Tick{*this, "Tick"};
+  std::string order;
+  std::function<void()> beforeTelling;  // set: the timer tells of the change
+};
+
+// Counts the paints of one widget into the form's record of what happened.
+class PaintCounter : public QObject {
+ public:
+  PaintCounter(QWidget* w, std::string& order) : order_(order) { w->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      ++paints;
+      order_ += "paint ";
+    }
+    return false;
+  }
+
+ private:
+  std::string& order_;
+};
+
+}  // namespace
+
+// What a timer changes is painted as its wake-up ends, before the event loop runs anything
+// it had waiting (a paint left to the loop would wake it once more); a modal box the timer
+// opens paints it while it waits.
+TEST_F(QtView, WhatATimerChangesIsPaintedAtOnceOrByTheModalLoopItOpens) {
+  for (bool tell : {false, true}) {
+    Runtime::Dispatch d(rt);
+    Blinker& f = rt.get<Blinker>();
+    f.Show();
+    qt::FormWidget* w = host.widgetFor(f);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTest::qWait(20);  // the first paint is done
+    PaintCounter counter(w, f.order);
+    bool paintedWhileTold = false;
+    if (tell) {
+      // From within the box's loop: the change is painted without the timer's wake-up ending.
+      f.beforeTelling = [&] {
+        QTimer::singleShot(0, [&] {
+          paintedWhileTold = QTest::qWaitFor([&] { return counter.paints > 0; }, 2000);
+          if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Escape);
+        });
+      };
+    }
+    f.Tick.setInterval(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.order.find("loop") != std::string::npos; }, 2000));
+    if (tell) {
+      EXPECT_TRUE(paintedWhileTold);
+    } else {
+      EXPECT_EQ(f.order, "paint loop ");
+    }
+    EXPECT_EQ(w->grab().toImage().pixelColor(10, 10), QColor(255, 0, 0));
+    f.Unload();
+  }
+}
+
 TEST_F(QtView, ShowsAShapedFramelessWindowPaintedInStackingOrder) {
   Runtime::Dispatch d(rt);
   Board& b = rt.get<Board>();

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -73,6 +74,7 @@ void QtHost::formHidden(Form& f) {
 }
 
 void QtHost::runModal(Form& f) {
+  leaveHeldToLoop();
   QEventLoop loop;
   modalLoops_[&f] = &loop;
   if (f.loaded() && f.shown()) loop.exec();
@@ -89,9 +91,28 @@ void QtHost::formUnloaded(Form& f) {
 
 void QtHost::invalidate(Form& f, const TwipRect& r) {
   if (FormWidget* w = widgetFor(f)) {
-    w->update(FormWidget::toPixels(r).adjusted(-1, -1, 1, 1));
+    const QRect area = FormWidget::toPixels(r).adjusted(-1, -1, 1, 1);
+    if (pumping_) {
+      auto it = std::find_if(held_.begin(), held_.end(), [w](const auto& h) { return h.first == w; });
+      if (it == held_.end())
+        held_.emplace_back(w, area);
+      else
+        it->second += area;
+    } else {
+      w->update(area);
+    }
     w->syncChildren();
   }
+}
+
+void QtHost::paintHeld() {
+  for (auto& [w, region] : std::exchange(held_, {}))
+    if (w) w->repaint(region);  // hidden: nothing, its next showing paints it whole
+}
+
+void QtHost::leaveHeldToLoop() {
+  for (auto& [w, region] : std::exchange(held_, {}))
+    if (w) w->update(region);
 }
 
 void QtHost::outlineChanged(Form& f) {
@@ -108,6 +129,7 @@ QWidget* QtHost::ownerWidget(Form* owner) const {
 }
 
 MsgBoxResult QtHost::askOkCancel(const std::string& text, const std::string& title, Form* owner) {
+  leaveHeldToLoop();
   // On the heap: the owner's widget may go during the box's loop, and the box with it.
   QPointer<MessageDialog> box = new MessageDialog(ownerWidget(owner), QString::fromStdString(title),
                                                   QString::fromStdString(text), MessageDialog::Kind::Question);
@@ -117,6 +139,7 @@ MsgBoxResult QtHost::askOkCancel(const std::string& text, const std::string& tit
 }
 
 void QtHost::showMessage(const std::string& text, const std::string& title, Form* owner) {
+  leaveHeldToLoop();
   QPointer<MessageDialog> box = new MessageDialog(ownerWidget(owner), QString::fromStdString(title),
                                                   QString::fromStdString(text), MessageDialog::Kind::Warning);
   box->exec();
@@ -154,6 +177,7 @@ void QtHost::pump() {
   pumping_ = true;
   rt_->runDueTimers();
   pumping_ = false;
+  paintHeld();
   schedule();
 }
 

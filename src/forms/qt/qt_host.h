@@ -7,11 +7,14 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "forms/runtime.h"
 
@@ -58,12 +61,17 @@ class QtHost : public QObject, public Host {
  private:
   void pump();
   void schedule();
+  // What the timers changed is painted when they are done, at once: a paint left to the
+  // event loop is one more wake-up of it. A nested loop paints it itself.
+  void paintHeld();
+  void leaveHeldToLoop();
   FormWidget* ensureWidget(Form& f);
   QWidget* ownerWidget(Form* owner) const;
 
   Runtime* rt_ = nullptr;
   QTimer timer_;
   bool pumping_ = false;
+  std::vector<std::pair<QPointer<FormWidget>, QRegion>> held_;  // changed while pumping
   bool anyShown_ = false;
   std::map<const Form*, QPointer<FormWidget>> widgets_;
   std::map<const Form*, QEventLoop*> modalLoops_;
