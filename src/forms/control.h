@@ -22,6 +22,7 @@ struct Font {
   std::string name = "MS Sans Serif";
   float size = 8.25f;
   bool bold = false, italic = false, underline = false;
+  bool operator==(const Font&) const = default;
 };
 
 // Button state of a mouse event: 1 left, 2 right, 4 middle, combined.

@@ -216,7 +216,7 @@ void FormWidget::paintArea(QPainter& p, const QRect& area) {
         auto* lb = static_cast<Label*>(c);
         if (!lb->transparent()) p.fillRect(r, toQColor(lb->backColor()));
         p.setPen(toQColor(lb->foreColor()));
-        p.setFont(toQFont(lb->font()));
+        p.setFont(fontFor(lb->font()));
         int flags = lb->alignment() == Align::Center  ? Qt::AlignHCenter
                     : lb->alignment() == Align::Right ? Qt::AlignRight
                                                       : Qt::AlignLeft;
@@ -247,6 +247,12 @@ const QImage& FormWidget::scaledTo(const Image& image, QSize size) {
     s.image = whole.size() == size ? whole : whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
   return s.image;
+}
+
+const QFont& FormWidget::fontFor(const Font& f) {
+  for (const auto& [font, made] : fonts_)
+    if (font == f) return made;
+  return fonts_.emplace_back(f, toQFont(f)).second;
 }
 
 QLineEdit* FormWidget::lineEdit(TextBox& box) {

@@ -1,8 +1,11 @@
 #pragma once
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "forms/form.h"
 
@@ -46,6 +49,9 @@ class FormWidget : public QWidget {
   void paintArea(QPainter& p, const QRect& area);
   // A stretched image's picture at the size it is drawn, scaled once.
   const QImage& scaledTo(const Image& image, QSize size);
+  // A label's font, made once: a font made afresh for every paint is looked up again in
+  // the toolkit's caches each time, and the clocks repaint every second.
+  const QFont& fontFor(const Font& f);
   QLineEdit* lineEdit(TextBox& box);
   QTextBrowser* browser(HtmlView& view);
   void updateCursor(float x, float y);
@@ -60,6 +66,7 @@ class FormWidget : public QWidget {
   std::map<const Control*, QLineEdit*> edits_;
   std::map<const Control*, QTextBrowser*> browsers_;
   std::map<const Control*, Scaled> scaled_;
+  std::vector<std::pair<Font, QFont>> fonts_;
   bool leftDown_ = false;     // a press of the left button on this window, not yet released
   bool moveStarted_ = false;  // this press has started the window's move
   bool manualMove_ = false;   // and no window manager took it: the window follows the pointer
