@@ -146,7 +146,7 @@ class Blinker : public Form {
     setClientSize(40 * kTwipsPerPixel, 40 * kTwipsPerPixel);
     setPicture(solidPicture(40, 40, 0x0000FF));
     Square.place(0, 0, 20 * kTwipsPerPixel, 20 * kTwipsPerPixel).withPicture(solidPicture(20, 20, 0x00FF00));
-    Tick.every(10).onTimer = [this] {
+    Tick.onTimer = [this] {  // armed by the test
       Tick.setInterval(0);
       QTimer::singleShot(0, [this] { order += "loop "; });
       Square.setPicture(solidPicture(20, 20, 0xFF0000));
@@ -205,6 +205,7 @@ TEST_F(QtView, WhatATimerChangesIsPaintedAtOnceOrByTheModalLoopItOpens) {
         });
       };
     }
+    f.order.clear();
     f.Tick.setInterval(10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.order.find("loop") != std::string::npos; }, 2000));
     if (tell) {
