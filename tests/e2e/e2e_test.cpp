@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -49,28 +50,25 @@ struct Window {
 
 class Desktop {
  public:
-  // An X server, and a window manager (openbox) on it when asked for.
+  // An X server, and a window manager (openbox) on it when asked for. A start that fails
+  // (seen once in CI on a loaded machine: the window manager never came up) is tried
+  // again on a fresh server; `why()` says what the last try saw.
   explicit Desktop(bool windowManager = false) {
-    xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
-    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    if (!xvfb_.waitForReadyRead(10000)) return;
-    display_ = ":" + QString::fromUtf8(xvfb_.readLine()).trimmed();
-    if (windowManager) startWindowManager();
+    for (int attempt = 0; attempt < 3 && !ok(); ++attempt) {
+      if (attempt > 0) stopDesktop();
+      if (startServer() && windowManager) startWindowManager();
+    }
   }
   ~Desktop() {
     if (game_.state() != QProcess::NotRunning) {
       game_.kill();
       game_.waitForFinished(5000);
     }
-    if (wm_.state() != QProcess::NotRunning) {
-      wm_.terminate();
-      wm_.waitForFinished(5000);
-    }
-    xvfb_.terminate();
-    xvfb_.waitForFinished(5000);
+    stopDesktop();
   }
   bool ok() const { return !display_.isEmpty() && display_ != ":"; }
   const QString& display() const { return display_; }
+  std::string why() const { return why_.toStdString(); }
 
   // The program in the build's program folder unless another copy is given, with more
   // environment if given; `inChild`, when given, runs in the program's process before it starts.
@@ -179,20 +177,52 @@ class Desktop {
   }
 
  private:
+  bool startServer() {
+    xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
+    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    if (!xvfb_.waitForReadyRead(10000)) {
+      why_ = "Xvfb did not name its display: " + QString::fromUtf8(xvfb_.readAllStandardError()).trimmed();
+      return false;
+    }
+    display_ = ":" + QString::fromUtf8(xvfb_.readLine()).trimmed();
+    if (!ok()) why_ = "Xvfb named no display";
+    return ok();
+  }
+
   void startWindowManager() {
+    const QString log = wmHome_.filePath("openbox.log");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display_);
     env.insert("HOME", wmHome_.path());  // openbox's own defaults, whatever the user's are
     wm_.setProcessEnvironment(env);
     wm_.setStandardOutputFile(QProcess::nullDevice());
-    wm_.setStandardErrorFile(QProcess::nullDevice());
+    wm_.setStandardErrorFile(log);
     wm_.start("openbox", {});
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until) {
+    while (std::chrono::steady_clock::now() < until && wm_.state() != QProcess::NotRunning) {
       if (run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, display_).contains("window id")) return;
-      QThread::msleep(100);
+      wm_.waitForFinished(100);
     }
+    QFile out(log);
+    out.open(QIODevice::ReadOnly);
+    why_ = QString("openbox on %1 %2; it said: %3")
+               .arg(display_, wm_.state() == QProcess::NotRunning ? "ended" : "did not come up in 10 s",
+                    QString::fromUtf8(out.readAll()).trimmed());
     display_.clear();  // no window manager came up: the desktop is not ok
+  }
+
+  void stopDesktop() {
+    if (wm_.state() != QProcess::NotRunning) {
+      wm_.terminate();
+      if (!wm_.waitForFinished(5000)) wm_.kill();
+      wm_.waitForFinished(5000);
+    }
+    if (xvfb_.state() != QProcess::NotRunning) {
+      xvfb_.terminate();
+      if (!xvfb_.waitForFinished(5000)) xvfb_.kill();
+      xvfb_.waitForFinished(5000);
+    }
+    display_.clear();
   }
 
   QProcess xvfb_;
@@ -200,6 +230,7 @@ class Desktop {
   QTemporaryDir wmHome_;
   QProcess game_;
   QString display_;
+  QString why_;
 };
 
 // Pixels of an area that differ between two screenshots.
@@ -519,7 +550,7 @@ void playPictureOneToTheEnd(Desktop& desk, const Window& menu, const QString& pr
 
 TEST(EndToEnd, APersonPlaysAGameAndLeaves) {
   Desktop desk;
-  ASSERT_TRUE(desk.ok()) << "Xvfb did not start";
+  ASSERT_TRUE(desk.ok()) << desk.why();
   ASSERT_TRUE(desk.startGame());
 
   // The menu window, shaped by its picture: the screen shows through outside the outline.
@@ -611,7 +642,7 @@ TEST(EndToEnd, APersonSolvesAGameAndStoresARecord) {
   ASSERT_FALSE(QFile::exists(recordsFile));
 
   Desktop desk;
-  ASSERT_TRUE(desk.ok()) << "Xvfb did not start";
+  ASSERT_TRUE(desk.ok()) << desk.why();
   ASSERT_TRUE(desk.startGame(copy));
   auto menu = desk.waitForWindow(351, 275);
   ASSERT_TRUE(menu) << "the copy's menu window did not appear";
@@ -710,7 +741,7 @@ TEST(EndToEnd, APersonWhoseConfigFolderIsFullIsToldAndKeepsTheOldRecords) {
   std::printf("full folder: %s\n", full.mounted() ? "a tmpfs with no room left" : "a file size limit");
 
   Desktop desk;
-  ASSERT_TRUE(desk.ok()) << "Xvfb did not start";
+  ASSERT_TRUE(desk.ok()) << desk.why();
   ASSERT_TRUE(desk.startGame(copy, {}, full.inChild()));
   auto menu = desk.waitForWindow(351, 275);
   ASSERT_TRUE(menu) << "the menu window did not appear";
@@ -763,7 +794,7 @@ QString at(int v) { return QString::number(v); }
 // under way, then a fast drag in large steps, and the release.
 void dragMenuAndDrop(bool windowManager) {
   Desktop desk(windowManager);
-  ASSERT_TRUE(desk.ok()) << (windowManager ? "Xvfb with openbox did not start" : "Xvfb did not start");
+  ASSERT_TRUE(desk.ok()) << desk.why();
   ASSERT_TRUE(desk.startGame());
   auto menu = desk.waitForWindow(351, 275);
   ASSERT_TRUE(menu) << "the menu window did not appear";
@@ -816,7 +847,7 @@ TEST(EndToEnd, WithoutAWindowManagerADraggedWindowStaysWhereDropped) { dragMenuA
 
 TEST(EndToEnd, UnderAWindowManagerEachWindowClosesByItsOwnWayOut) {
   Desktop desk(true);
-  ASSERT_TRUE(desk.ok()) << "Xvfb with openbox did not start";
+  ASSERT_TRUE(desk.ok()) << desk.why();
 
   // The menu: Help, and the help window's close brings the menu back.
   ASSERT_TRUE(desk.startGame());
@@ -881,7 +912,7 @@ TEST(EndToEnd, UnderAWindowManagerEachWindowClosesByItsOwnWayOut) {
 
 TEST(EndToEnd, OnAWaylandDesktopWithAnXServerNothingIsSaidOfWayland) {
   Desktop desk;
-  ASSERT_TRUE(desk.ok()) << "Xvfb did not start";
+  ASSERT_TRUE(desk.ok()) << desk.why();
   // What a Wayland session with XWayland sets; no compositor answers here.
   ASSERT_TRUE(desk.startGame(kProgramDir, {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-tp-none"}}));
   ASSERT_TRUE(desk.waitForWindow(351, 275)) << "the menu window did not appear";
