@@ -8,14 +8,16 @@
 #     PulseAudio null sink in a private runtime folder; the idle game also against a plain
 #     window that repaints a clock label once a second beside a 500 ms timer.
 # Usage: bench.sh [BUILD [PROGRAM]]; PROGRAM defaults to the build's game, so another build
-# of the game can be measured with this build's tools. ROUNDS sets the start-up rounds.
+# of the game can be measured with this build's tools. ROUNDS sets the start-up rounds: on a
+# shared virtual machine one start of either program can take 20 ms more or less than the
+# next, and the medians of 9 rounds then move by a tenth of the ratio from run to run.
 set -euo pipefail
 build=${1:-build}
 prog=$(realpath "${2:-$build/tessaly-puzzle/tessaly-puzzle}")
 paint="$build/bench/first_paint"
 bare="$build/bench/bare_window"
 clock="$build/bench/clock_window"
-rounds=${ROUNDS:-9}
+rounds=${ROUNDS:-21}
 idle=20
 for f in "$prog" "$paint" "$bare" "$clock"; do
   [ -x "$f" ] || { echo "bench: $f not built" >&2; exit 1; }
