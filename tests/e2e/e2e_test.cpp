@@ -212,15 +212,11 @@ class Desktop {
   }
 
   void stopDesktop() {
-    if (wm_.state() != QProcess::NotRunning) {
-      wm_.terminate();
-      if (!wm_.waitForFinished(5000)) wm_.kill();
-      wm_.waitForFinished(5000);
-    }
-    if (xvfb_.state() != QProcess::NotRunning) {
-      xvfb_.terminate();
-      if (!xvfb_.waitForFinished(5000)) xvfb_.kill();
-      xvfb_.waitForFinished(5000);
+    for (QProcess* p : {&wm_, &xvfb_}) {  // the window manager first, while its server is there
+      if (p->state() == QProcess::NotRunning) continue;
+      p->terminate();
+      if (!p->waitForFinished(5000)) p->kill();
+      p->waitForFinished(5000);
     }
     display_.clear();
   }
