@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimerEvent>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -17,11 +18,7 @@
 
 namespace forms::qt {
 
-QtHost::QtHost() : systemMove_([](QWidget& w) { return w.windowHandle() && w.windowHandle()->startSystemMove(); }) {
-  timer_.setSingleShot(true);
-  timer_.setTimerType(Qt::PreciseTimer);
-  connect(&timer_, &QTimer::timeout, this, [this] { pump(); });
-}
+QtHost::QtHost() : systemMove_([](QWidget& w) { return w.windowHandle() && w.windowHandle()->startSystemMove(); }) {}
 
 QtHost::~QtHost() {
   for (auto& [form, w] : widgets_)
@@ -169,7 +166,13 @@ void QtHost::schedule() {
     return;
   }
   std::int64_t wait = d - rt_->clock().nowMs();
-  timer_.start(int(std::clamp<std::int64_t>(wait, 0, 1 << 30)));
+  timer_.start(int(std::clamp<std::int64_t>(wait, 0, 1 << 30)), Qt::PreciseTimer, this);
+}
+
+void QtHost::timerEvent(QTimerEvent* e) {
+  if (e->timerId() != timer_.timerId()) return QObject::timerEvent(e);
+  timer_.stop();
+  pump();
 }
 
 void QtHost::pump() {

@@ -1,6 +1,6 @@
 #pragma once
 // The forms on screen: each shown form is a frameless top-level widget painted from its
-// controls, shaped by its outline, fed with real mouse input. One QTimer drives the
+// controls, shaped by its outline, fed with real mouse input. One timer drives the
 // runtime's timer queue; modal windows and questions run nested event loops.
 #include <QCursor>
 #include <QImage>
@@ -8,7 +8,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRegion>
-#include <QTimer>
+#include <QBasicTimer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,6 +58,9 @@ class QtHost : public QObject, public Host {
   // Tests stand in for the window manager.
   void setSystemMove(std::function<bool(QWidget&)> move) { systemMove_ = std::move(move); }
 
+ protected:
+  void timerEvent(QTimerEvent* e) override;
+
  private:
   void pump();
   void schedule();
@@ -69,7 +72,7 @@ class QtHost : public QObject, public Host {
   QWidget* ownerWidget(Form* owner) const;
 
   Runtime* rt_ = nullptr;
-  QTimer timer_;
+  QBasicTimer timer_;  // one shot: stopped when it fires, started again for the next deadline
   bool pumping_ = false;
   std::vector<std::pair<QPointer<FormWidget>, QRegion>> held_;  // changed while pumping
   bool anyShown_ = false;
