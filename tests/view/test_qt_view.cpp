@@ -245,6 +245,49 @@ TEST_F(QtView, ShowsAShapedFramelessWindowPaintedInStackingOrder) {
   EXPECT_EQ(host.widgetFor(b), nullptr);
 }
 
+namespace {
+
+// A window wider than its picture, the picture given by the test.
+class Backdrop : public Form {
+ public:
+  explicit Backdrop(Runtime& rt) : Form(rt, "Backdrop") { setClientSize(60 * kTwipsPerPixel, 40 * kTwipsPerPixel); }
+};
+
+}  // namespace
+
+// The window's own colour shows wherever its picture leaves it: beside a picture smaller
+// than the window and through a see-through one, on a whole paint and on a small one.
+TEST_F(QtView, TheWindowsColourShowsWhereItsPictureLeavesIt) {
+  const QColor window(0xD4, 0xD0, 0xC8), blue(0, 0, 0xFF);
+  std::vector<std::uint32_t> holed(std::size_t(60) * 40, 0xFF0000FFu);
+  for (int x = 0; x < 60; ++x) holed[std::size_t(20) * 60 + x] = 0;  // a clear row
+  struct Case {
+    const char* name;
+    Picture picture;
+    QPoint bare;  // where the window's colour shows
+  } cases[] = {
+      {"smaller", solidPicture(40, 40, 0x0000FF), {50, 20}},
+      {"see-through", makePicture(60, 40, holed), {30, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime::Dispatch d(rt);
+    Backdrop& f = rt.get<Backdrop>();
+    f.setPicture(c.picture);
+    f.Show();
+    qt::FormWidget* w = host.widgetFor(f);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    for (const QRect& area : {w->rect(), QRect(c.bare - QPoint(2, 2), QSize(5, 5)), QRect(8, 8, 5, 5)}) {
+      QImage img(w->size(), QImage::Format_RGB32);
+      img.fill(Qt::magenta);
+      w->render(&img, area.topLeft(), area);
+      if (area.contains(c.bare)) EXPECT_EQ(img.pixelColor(c.bare), window);
+      if (area.contains(10, 10)) EXPECT_EQ(img.pixelColor(10, 10), blue);
+    }
+    f.Unload();
+  }
+}
+
 TEST_F(QtView, AWindowIsMadeWhereItOpensCentredOrAtItsScreenPlace) {
   Runtime::Dispatch d(rt);
   Board& b = rt.get<Board>();

@@ -178,6 +178,10 @@ void FormWidget::paintEvent(QPaintEvent* e) {
   // rectangles every picture is blended row by row, and a large one has the paint engine
   // start a pool of threads.
   const QRegion& region = e->region();
+  if (region.rectCount() == 1) {  // the paint is already clipped to it
+    paintArea(p, region.boundingRect());
+    return;
+  }
   if (region.rectCount() > kMostAreasPainted) {
     p.setClipRegion(region);
     paintArea(p, region.boundingRect());
@@ -190,9 +194,12 @@ void FormWidget::paintEvent(QPaintEvent* e) {
 }
 
 void FormWidget::paintArea(QPainter& p, const QRect& area) {
-  p.fillRect(area, QColor(0xD4, 0xD0, 0xC8));
+  const Picture* back = form_ && form_->picture() ? &form_->picture() : nullptr;
+  // The window's colour shows only where its picture leaves it.
+  if (!back || (*back)->alpha != Alpha::kOpaque || !QRect(0, 0, (*back)->width, (*back)->height).contains(area))
+    p.fillRect(area, QColor(0xD4, 0xD0, 0xC8));
   if (!form_) return;
-  if (form_->picture()) p.drawImage(0, 0, QtHost::image(form_->picture()));
+  if (back) p.drawImage(0, 0, QtHost::image(*back));
   const auto& controls = form_->controls();
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {  // bottom first
     Control* c = *it;
