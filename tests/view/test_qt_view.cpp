@@ -281,8 +281,12 @@ TEST_F(QtView, TheWindowsColourShowsWhereItsPictureLeavesIt) {
       QImage img(w->size(), QImage::Format_RGB32);
       img.fill(Qt::magenta);
       w->render(&img, area.topLeft(), area);
-      if (area.contains(c.bare)) EXPECT_EQ(img.pixelColor(c.bare), window);
-      if (area.contains(10, 10)) EXPECT_EQ(img.pixelColor(10, 10), blue);
+      if (area.contains(c.bare)) {
+        EXPECT_EQ(img.pixelColor(c.bare), window);
+      }
+      if (area.contains(10, 10)) {
+        EXPECT_EQ(img.pixelColor(10, 10), blue);
+      }
     }
     f.Unload();
   }
