@@ -2,13 +2,13 @@
 // The forms on screen: each shown form is a frameless top-level widget painted from its
 // controls, shaped by its outline, fed with real mouse input. One timer drives the
 // runtime's timer queue; modal windows and questions run nested event loops.
+#include <QBasicTimer>
 #include <QCursor>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QRegion>
-#include <QBasicTimer>
 #include <functional>
 #include <map>
 #include <memory>
