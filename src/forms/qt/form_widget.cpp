@@ -194,12 +194,12 @@ void FormWidget::paintEvent(QPaintEvent* e) {
 }
 
 void FormWidget::paintArea(QPainter& p, const QRect& area) {
-  const Picture* back = form_ && form_->picture() ? &form_->picture() : nullptr;
+  const PictureData* back = form_ ? form_->picture().get() : nullptr;
   // The window's colour shows only where its picture leaves it.
-  if (!back || (*back)->alpha != Alpha::kOpaque || !QRect(0, 0, (*back)->width, (*back)->height).contains(area))
+  if (!back || back->alpha != Alpha::kOpaque || !QRect(0, 0, back->width, back->height).contains(area))
     p.fillRect(area, QColor(0xD4, 0xD0, 0xC8));
   if (!form_) return;
-  if (back) p.drawImage(0, 0, QtHost::image(*back));
+  if (back) p.drawImage(0, 0, QtHost::image(form_->picture()));
   const auto& controls = form_->controls();
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {  // bottom first
     Control* c = *it;
