@@ -7,8 +7,6 @@
 #include <memory>
 #include <utility>
 
-#include "forms/qt/qt_host.h"
-#include "platform/font_warmup.h"
 #include "platform/mci.h"
 #include "platform/paths.h"
 #include "platform/pictures.h"
@@ -16,6 +14,9 @@
 #include "platform/url_opener.h"
 #include "platform/window_system.h"
 #include "shell/window_navigation.h"
+#include "view/font_warmup.h"
+#include "view/picture_reader.h"
+#include "view/qt_host.h"
 
 namespace {
 
@@ -59,11 +60,11 @@ int main(int argc, char** argv) {
   // the toolkit starts: the font configuration (then the toolkit's list of fonts), and the
   // window's pictures. Neither uses the process's locale, which the toolkit sets meanwhile.
   // Both threads are made before either starts work (see FontWarmUp).
-  platform::FontWarmUp fonts;
+  forms::qt::FontWarmUp fonts;
   forms::Services services;
   services.programFolder = platform::programFolder();
   DescribeProgram(services);
-  platform::FilePictureSource files;
+  platform::FilePictureSource files(forms::qt::ReadPictureWithToolkit);
   platform::PrefetchedPictureSource pictures(files);
   pictures.start([services] { return StartupPictures(services); });
   fonts.begin();

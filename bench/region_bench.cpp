@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "chrome/module2_window_region.h"
 #include "forms/picture.h"
-#include "shell/module2_window_region.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "fuzz_support.h"
 #include "platform/picture_clip.h"
 #include "platform/pictures.h"
+#include "view/picture_reader.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // As the game writes it: backslashes and another case than on disk.
   const std::string path = scratch.dir + "\\" + name.substr(0, name.size() - 3) + "PIC";
 
-  platform::FilePictureSource files;
+  platform::FilePictureSource files(forms::qt::ReadPictureWithToolkit);
   forms::LoadedPicture loaded = files.load(path);
   std::filesystem::remove(native);
   if (!loaded) {

@@ -2,7 +2,7 @@
 # Builds a fuzz target with clang's libFuzzer (sanitizers on) and runs it for a bounded
 # time on its seed corpus. Usage: fuzz/run.sh [seconds] [ini|picture].
 #   ini      the INI routines (no Qt), seeds in fuzz/corpus
-#   picture  the picture reader and the cutter, against Qt6Gui and libpng (neither is
+#   picture  the picture readers (ours and the toolkit's) and the cutter, against Qt6Gui and libpng (neither is
 #            instrumented), seeds in fuzz/picture-corpus
 # Exits non-zero on a crash, hang or sanitizer report, leaving the input in
 # $FUZZ_ARTIFACTS; exits 77 (skipped) without clang++ (or, for picture, without Qt6Gui).
@@ -37,7 +37,7 @@ case "$target" in
     fi
     # shellcheck disable=SC2206  # pkg-config output is meant to split into words
     qt=($qt)
-    "$cxx" "${flags[@]}" -fPIC "$here/picture_fuzz.cpp" "$root/src/platform/pictures.cpp" \
+    "$cxx" "${flags[@]}" -fPIC "$here/picture_fuzz.cpp" "$root/src/platform/pictures.cpp" "$root/src/view/picture_reader.cpp" \
       "$root/src/platform/paths.cpp" "$root/src/forms/text.cpp" "${qt[@]}" -o "$work/fuzz"
     seeds=$here/picture-corpus
     max_len=16384

@@ -5,9 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QImage>
-#include <QImageReader>
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -22,15 +19,12 @@
 namespace platform {
 namespace {
 
-// The game's largest picture is a few hundred pixels a side; a file that claims far more
-// is damaged, and decoding it would stall the game and take hundreds of megabytes.
+// Decoding a picture past these would stall the game and take hundreds of megabytes.
 constexpr int kMaxSide = 8192;
 constexpr long long kMaxPixels = 16LL * 1024 * 1024;
 
-bool tooLarge(int w, int h) { return w > kMaxSide || h > kMaxSide || (long long)w * h > kMaxPixels; }
-
 forms::LoadedPicture failure(const std::string& path, const std::string& reason) {
-  return {nullptr, "Cannot read picture file " + path + ": " + reason};
+  return PictureFailure(path, reason);
 }
 
 // libpng reports errors by a jump; its message is kept for the player.
@@ -68,7 +62,7 @@ bool decodePng(std::FILE* file, int& width, int& height, std::vector<std::uint32
   png_read_info(png, info);
   width = int(png_get_image_width(png, info));
   height = int(png_get_image_height(png, info));
-  if (tooLarge(width, height)) png_error(png, "picture too large");
+  if (PictureTooLarge(width, height)) png_error(png, "picture too large");
   png_set_expand(png);
   png_set_scale_16(png);
   png_set_gray_to_rgb(png);
@@ -87,14 +81,19 @@ bool decodePng(std::FILE* file, int& width, int& height, std::vector<std::uint32
   return true;
 }
 
-// A fully transparent pixel shows nothing whatever its colour; without one, see-through
-// art draws without blending.
-void clearTransparent(std::vector<std::uint32_t>& pixels) {
+}  // namespace
+
+bool PictureTooLarge(int w, int h) { return w > kMaxSide || h > kMaxSide || (long long)w * h > kMaxPixels; }
+
+forms::LoadedPicture PictureFailure(const std::string& path, const std::string& reason) {
+  return {nullptr, "Cannot read picture file " + path + ": " + reason};
+}
+
+// Without this, see-through art would draw without blending.
+void ClearTransparentPixels(std::vector<std::uint32_t>& pixels) {
   for (std::uint32_t& px : pixels)
     if (px < 0x01000000u) px = 0;
 }
-
-}  // namespace
 
 std::optional<forms::LoadedPicture> FilePictureSource::loadPng(const std::string& path) {
   try {
@@ -125,7 +124,7 @@ std::optional<forms::LoadedPicture> FilePictureSource::loadPng(const std::string
     const bool decoded = decodePng(file, width, height, pixels, rows, errors);
     std::fclose(file);
     if (!decoded) return failure(path, errors.message);
-    clearTransparent(pixels);
+    ClearTransparentPixels(pixels);
     return forms::LoadedPicture{forms::makePicture(width, height, std::move(pixels), *native), {}};
   } catch (const std::exception& e) {
     return failure(path, e.what());
@@ -137,25 +136,8 @@ forms::LoadedPicture FilePictureSource::load(const std::string& path) {
   try {
     const std::optional<std::string> native = resolvePath(path);
     if (!native) return failure(path, "file not found");
-    // Some other format: let the toolkit's readers find out which.
-    QImageReader reader(QFile::decodeName(native->c_str()));
-    reader.setDecideFormatFromContent(true);
-    if (reader.format().isEmpty()) return failure(path, reader.errorString().toStdString());
-    const QSize declared = reader.size();
-    if (declared.isValid() && tooLarge(declared.width(), declared.height())) return failure(path, "picture too large");
-    QImage image = reader.read();
-    if (image.isNull()) return failure(path, reader.errorString().toStdString());
-    if (tooLarge(image.width(), image.height())) return failure(path, "picture too large");
-    image = std::move(image).convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull()) return failure(path, "out of memory");
-    const int w = image.width(), h = image.height();
-    std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h));
-    for (int y = 0; y < h; ++y) {
-      const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-      std::copy(line, line + w, pixels.begin() + std::ptrdiff_t(std::size_t(y) * std::size_t(w)));
-    }
-    clearTransparent(pixels);
-    return {forms::makePicture(w, h, std::move(pixels), *native), {}};
+    if (!otherFormats_) return failure(path, "not PNG data");
+    return otherFormats_(*native, path);
   } catch (const std::exception& e) {
     return failure(path, e.what());
   }

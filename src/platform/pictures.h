@@ -1,8 +1,9 @@
 #pragma once
 // Pictures from the game's data files. The files end in ".pic" and hold PNG data, read as
-// such; only a file that does not read as PNG has its format found from its content.
-// Paths arrive as the game builds them (backslashes, any case) and are mapped with
-// resolvePath.
+// such; only a file that does not read as PNG has its format found from its content, by a
+// reader the program hands in (the toolkit's). Paths arrive as the game builds them
+// (backslashes, any case) and are mapped with resolvePath.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,8 +16,22 @@
 
 namespace platform {
 
+// What every reader of a picture keeps to: the game's largest picture is a few hundred
+// pixels a side, so a file that claims far more is damaged; the failure as the player reads
+// it; a fully transparent pixel shows nothing, whatever its colour.
+bool PictureTooLarge(int width, int height);
+forms::LoadedPicture PictureFailure(const std::string& path, const std::string& reason);
+void ClearTransparentPixels(std::vector<std::uint32_t>& pixels);
+
+// Reads a file in a format other than PNG: `native` is the file on disk, `path` the name
+// the game gave it, for the message.
+using OtherFormatReader = std::function<forms::LoadedPicture(const std::string& native, const std::string& path)>;
+
 class FilePictureSource : public forms::PictureSource {
  public:
+  // Without a reader for other formats, only PNG data reads.
+  explicit FilePictureSource(OtherFormatReader otherFormats = {}) : otherFormats_(std::move(otherFormats)) {}
+
   // A picture with pixels 0xAARRGGBB and the native file path as its source; on a
   // missing or unreadable file a null picture and "Cannot read picture file <path>:
   // <reason>", <path> as given. Never throws.
@@ -26,6 +41,9 @@ class FilePictureSource : public forms::PictureSource {
   // toolkit, so safe on any thread at any time; nothing for a file in another format,
   // which only load() reads.
   std::optional<forms::LoadedPicture> loadPng(const std::string& path);
+
+ private:
+  OtherFormatReader otherFormats_;
 };
 
 // Hands out one picture per path for as long as anything holds it (design art shared

@@ -1,23 +1,68 @@
 #include "platform/url_opener.h"
 
-#include <QProcess>
-#include <QStringList>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+extern char** environ;
 
 namespace platform {
+namespace {
+
+// Starts `program` (looked up on PATH) with `args`, never through a shell, its standard
+// streams on /dev/null: the opener and the browser it starts talk on their own streams
+// (with no browser, a screenful of errors), and none of it belongs on the game's terminal.
+// The program is started from a short-lived child that is waited for at once, so it is
+// nobody's child here and leaves no zombie behind, however long the browser lives.
+bool SpawnDetached(const std::string& program, const std::vector<std::string>& args, char* const envp[]) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t streams;
+  if (posix_spawn_file_actions_init(&streams) != 0) return false;
+  bool ready = true;
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    ready = ready && posix_spawn_file_actions_addopen(&streams, fd, "/dev/null",
+                                                      fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0) == 0;
+  posix_spawnattr_t attributes;
+  const bool haveAttributes = posix_spawnattr_init(&attributes) == 0;
+  ready = ready && haveAttributes;
+  // The game's blocked or ignored signals are not the browser's.
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  ready =
+      ready && posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+      posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID) == 0;
+  bool started = false;
+  if (ready) {
+    const pid_t go = ::fork();
+    if (go == 0) {
+      pid_t child = 0;
+      ::_exit(posix_spawnp(&child, argv[0], &streams, &attributes, argv.data(), envp) == 0 ? 0 : 127);
+    }
+    int status = 0;
+    while (go > 0 && ::waitpid(go, &status, 0) < 0 && errno == EINTR) {
+    }
+    started = go > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  if (haveAttributes) posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&streams);
+  return started;
+}
+
+}  // namespace
 
 DesktopOpener::DesktopOpener()
     : launch_([](const std::string& program, const std::vector<std::string>& args) {
-        QStringList list;
-        for (const auto& a : args) list << QString::fromStdString(a);
-        // The opener and the browser it starts talk on their own streams (with no browser,
-        // a screenful of errors): none of it belongs on the game's terminal.
-        QProcess process;
-        process.setProgram(QString::fromStdString(program));
-        process.setArguments(list);
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        return process.startDetached();
+        return SpawnDetached(program, args, environ);
       }) {}
 
 void DesktopOpener::open(const std::string& url) {

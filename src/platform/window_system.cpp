@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QtGlobal>
+#include <cstdlib>
 #include <string_view>
 
 namespace platform {
@@ -16,9 +15,8 @@ std::optional<std::string> PreferredQtPlatform(const char* qtPlatformVariable, c
 }
 
 void ChoosePreferredQtPlatform() {
-  const QByteArray chosen = qgetenv("QT_QPA_PLATFORM"), display = qgetenv("DISPLAY");
-  if (auto platform = PreferredQtPlatform(chosen.constData(), display.constData()))
-    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));
+  if (auto platform = PreferredQtPlatform(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY")))
+    ::setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
 }
 
 std::optional<std::string> FutileBusLaunchAddress(const char* busAddress, const char* runtimeDir,
@@ -39,12 +37,12 @@ std::optional<std::string> FutileBusLaunchAddress(const char* busAddress, const 
 }
 
 void AvoidFutileBusLaunch() {
-  const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS"), runtime = qgetenv("XDG_RUNTIME_DIR");
   // The library tries the folder it was built for first, then PATH (the system's default
   // where PATH is unset).
-  const QByteArray path = qEnvironmentVariableIsSet("PATH") ? qgetenv("PATH") : QByteArray("/bin:/usr/bin");
-  if (auto futile = FutileBusLaunchAddress(address.constData(), runtime.constData(), "/usr/bin:" + path.toStdString()))
-    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(*futile));
+  const char* path = std::getenv("PATH");
+  if (auto futile = FutileBusLaunchAddress(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"),
+                                           std::string("/usr/bin:") + (path ? path : "/bin:/usr/bin")))
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", futile->c_str(), 1);
 }
 
 }  // namespace platform

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "board/level_table.h"
+#include "chrome/close_label.h"
+#include "chrome/music_channel.h"
+#include "chrome/web_links.h"
+#include "chrome/window_skin.h"
 #include "forms/runtime.h"
 #include "forms/text.h"
 #include "records/module3_records_file.h"
-#include "shell/close_label.h"
-#include "shell/music_channel.h"
-#include "shell/web_links.h"
-#include "shell/window_skin.h"
 
 namespace {
 

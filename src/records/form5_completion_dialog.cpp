@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "board/form1_game_window.h"
+#include "chrome/close_label.h"
+#include "chrome/music_channel.h"
+#include "chrome/window_skin.h"
 #include "forms/runtime.h"
 #include "records/module3_records_file.h"
 #include "records/record_check.h"
-#include "shell/close_label.h"
-#include "shell/music_channel.h"
-#include "shell/window_skin.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The game window's banner, rotating through four frames that advertise two partner
 // sites, and the link to the product's site.
 #include "board/form1_game_window.h"
-#include "shell/web_links.h"
+#include "chrome/web_links.h"
 
 void Form1::TmrBanner_Timer() {
   ++BannerTickCount;

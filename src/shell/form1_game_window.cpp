@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "board/level_table.h"
+#include "chrome/music_channel.h"
+#include "chrome/window_skin.h"
 #include "forms/text.h"
-#include "shell/music_channel.h"
 #include "shell/window_navigation.h"
-#include "shell/window_skin.h"
 
 namespace {
 constexpr const char* kShuffleText = "Disordering... Please wait";

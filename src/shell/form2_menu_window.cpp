@@ -3,12 +3,12 @@
 #include "board/form1_game_window.h"
 #include "board/level_table.h"
 #include "board/module1_board_helpers.h"
+#include "chrome/music_channel.h"
+#include "chrome/window_skin.h"
 #include "forms/text.h"
 #include "platform/paths.h"
 #include "records/form4_records_window.h"
 #include "shell/form3_help_window.h"
-#include "shell/music_channel.h"
-#include "shell/window_skin.h"
 
 namespace {
 const forms::Font kCaptionFont{"MS Sans Serif", 8.25f, true};

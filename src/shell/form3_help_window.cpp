@@ -1,7 +1,7 @@
 #include "shell/form3_help_window.h"
 
-#include "shell/close_label.h"
-#include "shell/window_skin.h"
+#include "chrome/close_label.h"
+#include "chrome/window_skin.h"
 
 Form3::Form3(forms::Runtime& rt) : forms::Form(rt, "Form3") {
   setCaption("");

@@ -1,8 +1,8 @@
 // The banner's rotation on virtual time and where its clicks and the link lead.
 #include <gtest/gtest.h>
 
+#include "chrome/web_links.h"
 #include "game_window_fixture.h"
-#include "shell/web_links.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "chrome/web_links.h"
 #include "records/form4_records_window.h"
-#include "shell/web_links.h"
 #include "support/game_services.h"
 #include "support/temp_folder.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "chrome/module2_window_region.h"
 #include "forms/picture.h"
 #include "platform/region.h"
-#include "shell/module2_window_region.h"
 
 namespace {
 

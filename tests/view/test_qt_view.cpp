@@ -17,11 +17,11 @@
 #include <fstream>
 #include <functional>
 
-#include "forms/qt/form_widget.h"
-#include "forms/qt/message_dialog.h"
-#include "forms/qt/qt_host.h"
-#include "platform/font_warmup.h"
 #include "support/qt_app.h"
+#include "view/font_warmup.h"
+#include "view/form_widget.h"
+#include "view/message_dialog.h"
+#include "view/qt_host.h"
 
 using namespace forms;
 
@@ -538,18 +538,18 @@ TEST_F(QtView, ATextBoxTakesOneLineOfAtMostItsLimitInLettersAndShowsWhatItHolds)
 }
 
 TEST(FontWarmUp, EndsWhetherTheToolkitStartedOrNot) {
-  { platform::FontWarmUp unused; }  // a program that ends before its application object
+  { forms::qt::FontWarmUp unused; }  // a program that ends before its application object
   {
-    platform::FontWarmUp begun;
+    forms::qt::FontWarmUp begun;
     begun.begin();
   }
   {
-    platform::FontWarmUp ended;
+    forms::qt::FontWarmUp ended;
     ended.finish();
     const auto list = ended.toolkitStarted();  // nothing was read: nothing to wait for
   }
   testApp();
-  platform::FontWarmUp fonts;
+  forms::qt::FontWarmUp fonts;
   {
     const auto list = fonts.toolkitStarted();
     EXPECT_FALSE(QFontDatabase::families().isEmpty());

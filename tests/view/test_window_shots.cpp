@@ -9,8 +9,6 @@
 #include "board/form1_game_window.h"
 #include "board/level_table.h"
 #include "board/module1_board_helpers.h"
-#include "forms/qt/form_widget.h"
-#include "forms/qt/qt_host.h"
 #include "records/form4_records_window.h"
 #include "records/form5_completion_dialog.h"
 #include "records/record_check.h"
@@ -18,6 +16,8 @@
 #include "shell/form3_help_window.h"
 #include "support/game_services.h"
 #include "support/qt_app.h"
+#include "view/form_widget.h"
+#include "view/qt_host.h"
 
 namespace {
 

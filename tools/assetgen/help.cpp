@@ -2,8 +2,8 @@
 // buttons' whole faces are drawn for it with the window art).
 #include <QFile>
 
+#include "chrome/web_links.h"
 #include "common.h"
-#include "shell/web_links.h"
 
 namespace assetgen {
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "chrome/web_links.h"
 #include "common.h"
-#include "shell/web_links.h"
 
 namespace assetgen {
 namespace {

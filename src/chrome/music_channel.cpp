@@ -1,4 +1,4 @@
-#include "shell/music_channel.h"
+#include "chrome/music_channel.h"
 
 #include "forms/text.h"
 #include "platform/mci.h"

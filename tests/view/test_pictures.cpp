@@ -17,6 +17,7 @@
 #include "forms/picture.h"
 #include "platform/picture_clip.h"
 #include "platform/pictures.h"
+#include "view/picture_reader.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(PictureFiles, ReadsPngDataFromAPicFileByTheGamesPath) {
   for (int i = 0; i < 6; ++i) image.setPixel(i % 3, i / 3, want[std::size_t(i)]);
   write("7.pic", png(image));
 
-  const forms::LoadedPicture loaded = FilePictureSource().load(gamePath("7.PIC"));
+  const forms::LoadedPicture loaded = FilePictureSource(forms::qt::ReadPictureWithToolkit).load(gamePath("7.PIC"));
   ASSERT_TRUE(loaded) << loaded.error;
   EXPECT_EQ(loaded.picture->width, 3);
   EXPECT_EQ(loaded.picture->height, 2);
@@ -71,7 +72,7 @@ TEST_F(PictureFiles, OpaqueArtComesOutWithFullAlpha) {
   image.setPixel(0, 0, 0x123456);
   image.setPixel(1, 0, 0xFFFFFF);
   write("8.pic", png(image));
-  const forms::LoadedPicture loaded = FilePictureSource().load(gamePath("8.pic"));
+  const forms::LoadedPicture loaded = FilePictureSource(forms::qt::ReadPictureWithToolkit).load(gamePath("8.pic"));
   ASSERT_TRUE(loaded) << loaded.error;
   EXPECT_EQ(loaded.picture->pixels, (std::vector<std::uint32_t>{0xFF123456, 0xFFFFFFFF}));
 }
@@ -103,7 +104,7 @@ TEST_F(PictureFiles, OtherLayoutsAndFormatsReadToo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     write(c.name, c.bytes);
-    const forms::LoadedPicture loaded = FilePictureSource().load(gamePath(c.name));
+    const forms::LoadedPicture loaded = FilePictureSource(forms::qt::ReadPictureWithToolkit).load(gamePath(c.name));
     ASSERT_TRUE(loaded) << loaded.error;
     EXPECT_EQ(loaded.picture->pixels, c.want);
   }
@@ -122,7 +123,7 @@ TEST_F(PictureFiles, BadFilesGiveAnErrorNamingTheFile) {
   for (const char* name : {"missing.pic", "garbage.pic", "truncated.pic", "empty.pic", "huge.pic"}) {
     SCOPED_TRACE(name);
     const std::string path = gamePath(name);
-    const forms::LoadedPicture loaded = FilePictureSource().load(path);
+    const forms::LoadedPicture loaded = FilePictureSource(forms::qt::ReadPictureWithToolkit).load(path);
     EXPECT_FALSE(loaded);
     EXPECT_EQ(loaded.picture, nullptr);
     const std::string prefix = "Cannot read picture file " + path + ": ";
@@ -159,7 +160,7 @@ TEST_F(PictureFiles, PngLayoutsReadAsTheToolkitReadsThem) {
     std::vector<std::uint32_t> want;
     for (int y = 0; y < toolkit.height(); ++y)
       for (int x = 0; x < toolkit.width(); ++x) want.push_back(qAlpha(toolkit.pixel(x, y)) ? toolkit.pixel(x, y) : 0);
-    const forms::LoadedPicture loaded = FilePictureSource().load(gamePath(c.name));
+    const forms::LoadedPicture loaded = FilePictureSource(forms::qt::ReadPictureWithToolkit).load(gamePath(c.name));
     ASSERT_TRUE(loaded) << loaded.error;
     EXPECT_EQ(loaded.picture->width, toolkit.width());
     EXPECT_EQ(loaded.picture->pixels, want);
@@ -189,7 +190,7 @@ TEST_F(PictureFiles, APipeOrAHugePictureIsRefusedAtOnce) {
   for (const char* name : {"pipe.pic", "wide.pic"}) {
     SCOPED_TRACE(name);
     const auto start = std::chrono::steady_clock::now();
-    const forms::LoadedPicture loaded = FilePictureSource().load(gamePath(name));
+    const forms::LoadedPicture loaded = FilePictureSource(forms::qt::ReadPictureWithToolkit).load(gamePath(name));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_FALSE(loaded);
     const std::string prefix = "Cannot read picture file " + gamePath(name) + ": ";
@@ -212,7 +213,7 @@ TEST_F(PictureFiles, PrefetchedPicturesAreTheFilesAndEachIsTakenOnce) {
     red.save(&buf, "BMP");
     return bytes;
   }());
-  FilePictureSource files;
+  FilePictureSource files(forms::qt::ReadPictureWithToolkit);
   std::thread::id listedOn;
   {
     platform::PrefetchedPictureSource ahead(files);
@@ -242,7 +243,7 @@ TEST_F(PictureFiles, PrefetchedPicturesAreTheFilesAndEachIsTakenOnce) {
 // The same handle while anything holds it; once nothing does, the picture is freed and
 // the file read again.
 TEST_F(PictureFiles, CacheGivesTheSameHandleWhileHeldAndRetriesFailures) {
-  FilePictureSource files;
+  FilePictureSource files(forms::qt::ReadPictureWithToolkit);
   platform::CachedPictureSource cached(files);
   EXPECT_FALSE(cached.load(gamePath("9.pic")));
   QImage red(2, 2, QImage::Format_RGB32);
@@ -261,7 +262,7 @@ TEST_F(PictureFiles, CacheGivesTheSameHandleWhileHeldAndRetriesFailures) {
 }
 
 TEST_F(PictureFiles, CacheLetsGoOfWhatNothingHolds) {
-  FilePictureSource files;
+  FilePictureSource files(forms::qt::ReadPictureWithToolkit);
   platform::CachedPictureSource cached(files);
   QImage red(2, 2, QImage::Format_RGB32);
   red.fill(0xFF0000);

@@ -1,4 +1,4 @@
-#include "platform/font_warmup.h"
+#include "view/font_warmup.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -8,7 +8,7 @@
 
 #include "platform/thread_locale.h"
 
-namespace platform {
+namespace forms::qt {
 
 FontWarmUp::FontWarmUp() {
   try {
@@ -17,7 +17,7 @@ FontWarmUp::FontWarmUp() {
       changed_.wait(lock, [this] { return begun_ || released_; });
       if (!begun_) return;
       lock.unlock();
-      const OwnCLocale locale;
+      const platform::OwnCLocale locale;
       FcInit();
       lock.lock();
       configured_ = true;
@@ -61,4 +61,4 @@ void FontWarmUp::finish() {
   worker_.join();
 }
 
-}  // namespace platform
+}  // namespace forms::qt

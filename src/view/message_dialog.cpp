@@ -1,4 +1,4 @@
-#include "forms/qt/message_dialog.h"
+#include "view/message_dialog.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

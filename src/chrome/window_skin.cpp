@@ -1,6 +1,6 @@
-#include "shell/window_skin.h"
+#include "chrome/window_skin.h"
 
-#include "shell/module2_window_region.h"
+#include "chrome/module2_window_region.h"
 
 namespace {
 constexpr std::uint32_t kWhite = 0x00FFFFFF;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/music_channel.h"
+#include "chrome/music_channel.h"
 
 namespace {
 

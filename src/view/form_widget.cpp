@@ -1,4 +1,4 @@
-#include "forms/qt/form_widget.h"
+#include "view/form_widget.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -13,9 +13,9 @@
 #include <QWindow>
 #include <cmath>
 
-#include "forms/qt/qt_host.h"
 #include "forms/runtime.h"
 #include "platform/paths.h"
+#include "view/qt_host.h"
 
 namespace forms::qt {
 namespace {

@@ -16,7 +16,7 @@
 #include <mutex>
 #include <thread>
 
-namespace platform {
+namespace forms::qt {
 
 class FontWarmUp {
  public:
@@ -56,4 +56,4 @@ class FontWarmUp {
   std::thread worker_;
 };
 
-}  // namespace platform
+}  // namespace forms::qt

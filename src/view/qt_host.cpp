@@ -1,4 +1,4 @@
-#include "forms/qt/qt_host.h"
+#include "view/qt_host.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -12,9 +12,9 @@
 #include <cmath>
 #include <utility>
 
-#include "forms/qt/form_widget.h"
-#include "forms/qt/message_dialog.h"
 #include "platform/paths.h"
+#include "view/form_widget.h"
+#include "view/message_dialog.h"
 
 namespace forms::qt {
 

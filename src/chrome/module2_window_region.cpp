@@ -1,4 +1,4 @@
-#include "shell/module2_window_region.h"
+#include "chrome/module2_window_region.h"
 
 #include <cstddef>
 
