@@ -41,6 +41,18 @@ class Host {
   virtual void quit(int code) = 0;
 };
 
+// The game's colours (0x00BBGGRR) where the view draws pieces of its own; plain greys
+// unless the game says otherwise.
+struct Look {
+  // An HTML view: its page and text, its frame, selected text, and its scroll bars.
+  Color page = 0xFFFFFF, pageText = 0x000000, pageFrame = 0x808080, selection = 0xD77800, selectedText = 0xFFFFFF;
+  Color scrollTrack = 0xF0F0F0, scrollHandle = 0xC0C0C0, scrollHandleEdge = 0xA0A0A0, scrollHandleActive = 0xA0A0A0;
+  // A message box: its panel and edge, its title strip (a gradient from left to right) and
+  // title, its text, and its buttons at rest, under the pointer and pressed.
+  Color panel = 0xF0F0F0, edge = 0x808080, stripLeft = 0xD77800, stripRight = 0xD77800, titleText = 0xFFFFFF;
+  Color text = 0x000000, button = 0xE1E1E1, buttonHover = 0xF0E5D7, buttonPressed = 0xC0C0C0;
+};
+
 struct Services {
   std::string programFolder;  // App.Path: no trailing separator
   PictureSource* pictures = nullptr;
@@ -51,6 +63,7 @@ struct Services {
   std::string artFolder;        // window art "<art><Form>[_<Control>].png", paths as the game builds them
   std::string messageTitle;     // the title of a message whose handler gives none
   std::string missingPageText;  // shown by an HTML view, above the location, when its page is missing
+  Look look;
 };
 
 class Runtime {

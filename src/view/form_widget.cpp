@@ -15,12 +15,11 @@
 
 #include "forms/runtime.h"
 #include "platform/paths.h"
+#include "view/qt_color.h"
 #include "view/qt_host.h"
 
 namespace forms::qt {
 namespace {
-
-QColor toQColor(Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 // Fonts the windows name that Linux lacks map to close installed ones.
 QFont toQFont(const Font& f) {
@@ -37,21 +36,26 @@ QFont toQFont(const Font& f) {
   return q;
 }
 
-// The HTML view in the windows' colours: navy page, light text (list bullets take it too),
-// a thin violet frame like the wells of the window art, and a gold scroll bar.
-constexpr const char* kHtmlViewStyle = R"(
-QTextBrowser { background-color: #161840; color: #e8e8f4; border: 1px solid #6e64b4;
-               selection-background-color: #f0c75c; selection-color: #161840; }
-QScrollBar { background: #0c0e26; border: none; margin: 0; }
+// The HTML view in the game's colours: the page, its text (list bullets take it too), a thin
+// frame, and rounded scroll-bar handles without arrows.
+QString htmlViewStyle(const Look& look) {
+  const auto c = [](Color color) { return toQColor(color).name(); };
+  return QStringLiteral(R"(
+QTextBrowser { background-color: %1; color: %2; border: 1px solid %3;
+               selection-background-color: %4; selection-color: %5; }
+QScrollBar { background: %6; border: none; margin: 0; }
 QScrollBar:vertical { width: 11px; }
 QScrollBar:horizontal { height: 11px; }
-QScrollBar::handle { background: #c9a24e; border: 1px solid #f0d58a; border-radius: 4px; margin: 1px; }
-QScrollBar::handle:hover, QScrollBar::handle:pressed { background: #f0c75c; }
+QScrollBar::handle { background: %7; border: 1px solid %8; border-radius: 4px; margin: 1px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %9; }
 QScrollBar::handle:vertical { min-height: 24px; }
 QScrollBar::handle:horizontal { min-width: 24px; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
-)";
+)")
+      .arg(c(look.page), c(look.pageText), c(look.pageFrame), c(look.selection), c(look.selectedText),
+           c(look.scrollTrack), c(look.scrollHandle), c(look.scrollHandleEdge), c(look.scrollHandleActive));
+}
 
 // Keeps a text box's text as the runtime keeps it: one line, line breaks made blanks, and
 // at most MaxLength letters. Letters are code points, not UTF-16 units, so a character
@@ -285,7 +289,7 @@ QTextBrowser* FormWidget::browser(HtmlView& view) {
   auto it = browsers_.find(&view);
   if (it != browsers_.end()) return it->second;
   auto* b = new QTextBrowser(this);
-  b->setStyleSheet(kHtmlViewStyle);
+  b->setStyleSheet(htmlViewStyle(host_.runtime().services().look));
   b->setOpenLinks(false);
   b->setOpenExternalLinks(false);
   connect(b, &QTextBrowser::anchorClicked, this, [this, b](const QUrl& url) {

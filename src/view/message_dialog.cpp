@@ -12,35 +12,29 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "view/qt_color.h"
+
 namespace forms::qt {
 namespace {
-
-// The colours of the windows' art: navy panels, gold edges, purple-to-blue title strips.
-const QColor kPanel(15, 16, 44);
-const QColor kEdge(200, 164, 88);
-const QColor kStripLeft(119, 55, 157);
-const QColor kStripRight(60, 90, 192);
-const QColor kTitleText(255, 240, 190);
-const QColor kText(235, 235, 245);
 
 constexpr int kPadding = 16;
 
 }  // namespace
 
-MessageDialog::MessageDialog(QWidget* owner, const QString& title, const QString& text, Kind kind)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+MessageDialog::MessageDialog(QWidget* owner, const QString& title, const QString& text, Kind kind, const Look& look)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), look_(look) {
   setWindowTitle(title);
   setModal(true);
   setAutoFillBackground(false);
-  setStyleSheet(
-      QStringLiteral("QLabel { color: %1; }"
-                     "QPushButton { color: %1; background: rgb(38,34,92); border: 1px solid %2; border-radius: 3px;"
-                     "  padding: 4px 18px; min-width: 56px; }"
-                     "QPushButton:default { border: 2px solid %2; }"
-                     "QPushButton:hover { background: rgb(60,56,130); }"
-                     "QPushButton:pressed { background: rgb(24,22,60); }"
-                     "QPushButton:focus { outline: none; }")
-          .arg(kText.name(), kEdge.name()));
+  setStyleSheet(QStringLiteral("QLabel { color: %1; }"
+                               "QPushButton { color: %1; background: %3; border: 1px solid %2; border-radius: 3px;"
+                               "  padding: 4px 18px; min-width: 56px; }"
+                               "QPushButton:default { border: 2px solid %2; }"
+                               "QPushButton:hover { background: %4; }"
+                               "QPushButton:pressed { background: %5; }"
+                               "QPushButton:focus { outline: none; }")
+                    .arg(toQColor(look.text).name(), toQColor(look.edge).name(), toQColor(look.button).name(),
+                         toQColor(look.buttonHover).name(), toQColor(look.buttonPressed).name()));
 
   auto* body = new QHBoxLayout;
   body->setSpacing(12);
@@ -92,16 +86,16 @@ QRect MessageDialog::titleStrip() const { return QRect(1, 1, width() - 2, kStrip
 
 void MessageDialog::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), kPanel);
+  p.fillRect(rect(), toQColor(look_.panel));
   const QRect strip = titleStrip();
   QLinearGradient g(strip.topLeft(), strip.topRight());
-  g.setColorAt(0, kStripLeft);
-  g.setColorAt(1, kStripRight);
+  g.setColorAt(0, toQColor(look_.stripLeft));
+  g.setColorAt(1, toQColor(look_.stripRight));
   p.fillRect(strip, g);
-  p.setPen(kEdge);
+  p.setPen(toQColor(look_.edge));
   p.drawLine(strip.bottomLeft(), strip.bottomRight());
   p.drawRect(rect().adjusted(0, 0, -1, -1));
-  p.setPen(kTitleText);
+  p.setPen(toQColor(look_.titleText));
   p.setFont(titleFont());
   p.drawText(strip.adjusted(kPadding, 0, -kPadding, 0), Qt::AlignVCenter | Qt::AlignLeft, windowTitle());
 }

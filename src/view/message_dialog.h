@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QPoint>
 
+#include "forms/runtime.h"
+
 class QPushButton;
 
 namespace forms::qt {
@@ -15,7 +17,7 @@ class MessageDialog : public QDialog {
   Q_OBJECT
  public:
   enum class Kind { Question, Warning };  // OK and Cancel, no icon | OK, a warning icon
-  MessageDialog(QWidget* owner, const QString& title, const QString& text, Kind kind);
+  MessageDialog(QWidget* owner, const QString& title, const QString& text, Kind kind, const Look& look);
 
   QPushButton* okButton() const { return ok_; }
   QPushButton* cancelButton() const { return cancel_; }  // none for a warning
@@ -32,6 +34,7 @@ class MessageDialog : public QDialog {
  private:
   QFont titleFont() const;
 
+  Look look_;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
   bool manualMove_ = false;  // dragged by its strip where no window manager moves it

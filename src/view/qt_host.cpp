@@ -128,8 +128,9 @@ QWidget* QtHost::ownerWidget(Form* owner) const {
 MsgBoxResult QtHost::askOkCancel(const std::string& text, const std::string& title, Form* owner) {
   leaveHeldToLoop();
   // On the heap: the owner's widget may go during the box's loop, and the box with it.
-  QPointer<MessageDialog> box = new MessageDialog(ownerWidget(owner), QString::fromStdString(title),
-                                                  QString::fromStdString(text), MessageDialog::Kind::Question);
+  QPointer<MessageDialog> box =
+      new MessageDialog(ownerWidget(owner), QString::fromStdString(title), QString::fromStdString(text),
+                        MessageDialog::Kind::Question, rt_->services().look);
   const bool ok = box->exec() == QDialog::Accepted;  // Cancel, Escape and a close are all Cancel
   delete box.data();
   return ok ? kOK : kCancel;
@@ -137,8 +138,9 @@ MsgBoxResult QtHost::askOkCancel(const std::string& text, const std::string& tit
 
 void QtHost::showMessage(const std::string& text, const std::string& title, Form* owner) {
   leaveHeldToLoop();
-  QPointer<MessageDialog> box = new MessageDialog(ownerWidget(owner), QString::fromStdString(title),
-                                                  QString::fromStdString(text), MessageDialog::Kind::Warning);
+  QPointer<MessageDialog> box =
+      new MessageDialog(ownerWidget(owner), QString::fromStdString(title), QString::fromStdString(text),
+                        MessageDialog::Kind::Warning, rt_->services().look);
   box->exec();
   delete box.data();
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QWindow>
 #include <fstream>
@@ -484,6 +485,55 @@ TEST_F(QtDesktop, AMessageHasOnlyOkAndWithNoWindowShownSitsMidScreen) {
   });
   rt.showMessage("The picture file X is missing or cannot be read.", "Tessaly Puzzle");
   EXPECT_TRUE(inspected);
+}
+
+namespace {
+
+class PageForm : public Form {
+ public:
+  explicit PageForm(Runtime& rt) : Form(rt, "PageForm") {
+    setClientSize(200 * kTwipsPerPixel, 120 * kTwipsPerPixel);
+    Page.place(0, 0, 200 * kTwipsPerPixel, 120 * kTwipsPerPixel);
+  }
+  HtmlView Page{*this, "Page"};
+};
+
+}  // namespace
+
+// The view has no colours of the game's own: the message box and the HTML view take the
+// ones the program hands in.
+TEST(QtViewLook, TheMessageBoxAndThePageTakeTheColoursTheProgramHandsIn) {
+  testApp();
+  Services services;
+  services.look.panel = 0x224466, services.look.stripLeft = 0x0000FF, services.look.page = 0x335577;
+  SystemClock clock;
+  qt::QtHost host;
+  Runtime rt{clock, host, services};
+  host.attach(rt);
+  const auto at = [](QWidget& widget, QPoint point) { return widget.grab().toImage().pixelColor(point); };
+
+  bool inspected = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<qt::MessageDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr) << "no modal box";
+    inspected = true;
+    EXPECT_EQ(at(*box, QPoint(3, box->height() - 3)), QColor(0x66, 0x44, 0x22));
+    const QColor stripStart = at(*box, QPoint(2, box->titleStrip().center().y()));  // a gradient: nearly
+    EXPECT_GE(stripStart.red(), 0xF0);
+    EXPECT_LE(stripStart.green() + stripStart.blue(), 0x10);
+    box->reject();
+  });
+  rt.showMessage("A message", "A title");
+  EXPECT_TRUE(inspected);
+
+  Runtime::Dispatch d(rt);
+  PageForm& form = rt.get<PageForm>();
+  form.Show();
+  form.Page.navigate("nowhere.html");
+  auto* page = host.widgetFor(form)->findChild<QTextBrowser*>();
+  ASSERT_NE(page, nullptr);
+  page->ensurePolished();
+  EXPECT_EQ(at(*page, QPoint(page->width() / 2, page->height() - 4)), QColor(0x77, 0x55, 0x33));
 }
 
 namespace {
