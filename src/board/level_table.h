@@ -1,6 +1,6 @@
 #pragma once
-// The two levels, one row each: the caption the menu shows, the flag of the solved test,
-// the picture folder, the records section, the board's geometry and the game window's
+// The two levels, one row each: the caption the menu shows, its pictures, the flag of the
+// solved test, the picture folder, the records section, the board's geometry and the game window's
 // images of the board. Every subsystem reads the level from here.
 #include <array>
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "board/board_geometry.h"
 #include "board/form1_game_window.h"
+#include "board/picture_numbers.h"
 
 namespace Levels {
 
@@ -15,6 +16,7 @@ using ImageRef = forms::Image Form1::*;
 
 struct Level {
   const char* caption;  // "Normal" or "Hard", as the menu shows it
+  PictureRange pictures;
   std::int16_t flag;    // of the solved test: 0 Normal, -1 Hard
   const char* folder;   // under Data\Images\All\Level
   const char* section;  // of the records file
@@ -27,6 +29,7 @@ struct Level {
 
 inline const Level kNormal{
     "Normal",
+    kNormalPictures,
     0,
     "Easy",
     "EA",
@@ -38,6 +41,7 @@ inline const Level kNormal{
 
 inline const Level kHard{
     "Hard",
+    kHardPictures,
     -1,
     "Hard",
     "HA",

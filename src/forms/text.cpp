@@ -70,6 +70,11 @@ std::string format00(double value) {
   return negative ? "-" + digits : digits;
 }
 
+std::string minutesSecondsText(double seconds) {
+  const double minutes = std::floor(seconds / 60.0);
+  return format00(minutes) + ":" + format00(seconds - 60.0 * minutes);
+}
+
 bool toInt16(double value, std::int16_t* out) {
   double r = std::nearbyint(value);
   if (!(r >= std::numeric_limits<std::int16_t>::min() && r <= std::numeric_limits<std::int16_t>::max())) return false;

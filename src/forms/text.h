@@ -18,6 +18,10 @@ std::string numberText(double value);
 // 600 -> "600". Rounds half to even first.
 std::string format00(double value);
 
+// A count of seconds as whole minutes and seconds, each through format00: 83 -> "01:23",
+// 6000 -> "100:00".
+std::string minutesSecondsText(double seconds);
+
 // Conversion to a 16-bit integer rounding half to even; false when out of range.
 bool toInt16(double value, std::int16_t* out);
 

@@ -43,11 +43,6 @@ bool WriteIniValues(const std::string& filePath, const std::string& section, con
   return platform::writeProfileStrings(entries, filePath, failure);
 }
 
-std::string FormatSeconds(int seconds) {
-  double s = seconds;
-  double m = std::floor(s / 60.0);
-  double r = s - 60.0 * m;
-  return forms::format00(m) + ":" + forms::format00(r);
-}
+std::string FormatSeconds(int seconds) { return forms::minutesSecondsText(seconds); }
 
 }  // namespace Module3

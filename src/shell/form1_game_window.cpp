@@ -121,9 +121,7 @@ void Form1::TimSmus_Timer() { LbSMus.setCaption(runtime().clock().timeOfDay()); 
 void Form1::LbSMus_Change() {
   LbSecs.setCaption(forms::numberText(forms::lenientParse(LbSecs.caption()) + 1));
   if (forms::lenientParse(LbSecs.caption()) >= kMaxSeconds) LbSecs.setCaption("36000");
-  const double minutes = std::floor(forms::lenientParse(LbSecs.caption()) / 60);
-  const double seconds = forms::lenientParse(LbSecs.caption()) - 60 * minutes;
-  LbCount.setCaption(forms::format00(minutes) + ":" + forms::format00(seconds));
+  LbCount.setCaption(forms::minutesSecondsText(forms::lenientParse(LbSecs.caption())));
 }
 
 void Form1::TmHour_Timer() { Music::TmHourTimer(runtime(), LbHour); }

@@ -94,7 +94,7 @@ void Form2::LoadPreview(forms::Image& image, const Levels::Level& level) {
 void Form2::StepPicture(int step, int wrapAt, const char* wrapCaption) {
   LbCual.setCaption(forms::numberText(forms::lenientParse(LbCual.caption()) + step));
   if (forms::lenientParse(LbCual.caption()) == wrapAt) LbCual.setCaption(wrapCaption);
-  if (forms::lenientParse(LbCual.caption()) <= 7) {
+  if (forms::lenientParse(LbCual.caption()) <= Levels::kNormal.pictures.last) {
     LbDificultad.setCaption(Levels::kNormal.caption);
     ImgVertical.setVisible(false);
     ImgHorizontal.setVisible(true);
@@ -107,8 +107,12 @@ void Form2::StepPicture(int step, int wrapAt, const char* wrapCaption) {
   }
 }
 
-void Form2::Image5_Click() { StepPicture(-1, 0, "24"); }
-void Form2::Image6_Click() { StepPicture(+1, 25, "1"); }
+void Form2::Image5_Click() {
+  StepPicture(-1, Levels::kNormal.pictures.first - 1, forms::numberText(Levels::kPictureCount).c_str());
+}
+void Form2::Image6_Click() {
+  StepPicture(+1, Levels::kPictureCount + 1, forms::numberText(Levels::kNormal.pictures.first).c_str());
+}
 
 void Form2::Image2_Click() {
   forms::Runtime& rt = runtime();

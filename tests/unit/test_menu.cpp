@@ -3,6 +3,7 @@
 #include <set>
 
 #include "board/form1_game_window.h"
+#include "board/picture_numbers.h"
 #include "records/form4_records_window.h"
 #include "shell/window_navigation.h"
 #include "test_menu_fixture.h"
@@ -124,13 +125,13 @@ TEST_F(MenuTest, TwentyFourPressesOfAnArrowVisitEveryPictureAndComeBack) {
     Form2& menu = StartMenu(run);
     forms::Image& arrow = next ? menu.Image6 : menu.Image5;
     std::set<std::string> seen;
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < Levels::kPictureCount; ++i) {
       run.click(arrow);
       seen.insert(menu.LbCual.caption());
       const int n = std::stoi(menu.LbCual.caption());
-      EXPECT_EQ(menu.LbDificultad.caption(), n <= 7 ? "Normal" : "Hard") << n;
+      EXPECT_EQ(menu.LbDificultad.caption(), Levels::kNormalPictures.holds(n) ? "Normal" : "Hard") << n;
     }
-    EXPECT_EQ(seen.size(), 24u);
+    EXPECT_EQ(seen.size(), std::size_t(Levels::kPictureCount));
     EXPECT_EQ(menu.LbCual.caption(), "1");
     EXPECT_EQ(menu.LbDificultad.caption(), "Normal");
     EXPECT_TRUE(menu.ImgHorizontal.visible());

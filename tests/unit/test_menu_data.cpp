@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "board/form1_game_window.h"
+#include "board/picture_numbers.h"
 #include "platform/paths.h"
 #include "shell/form2_menu_window.h"
 #include "shell/form3_help_window.h"
@@ -34,7 +35,7 @@ TEST_F(MenuOverShippedData, EveryPreviewLoadsAndTheWindowIsShaped) {
   ASSERT_FALSE(gs.mci.commands.empty());
   EXPECT_NE(gs.mci.commands[0].find("TYIntro.mus TYPE SEQUENCER ALIAS INTRO"), std::string::npos) << gs.mci.commands[0];
   for (forms::Image* arrow : {&menu.Image6, &menu.Image5}) {
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < Levels::kPictureCount; ++i) {
       h.click(*arrow);
       forms::Image& shown = menu.ImgHorizontal.visible() ? menu.ImgHorizontal : menu.ImgVertical;
       EXPECT_NE(shown.picture(), nullptr) << "picture " << menu.LbCual.caption();

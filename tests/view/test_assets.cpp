@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "board/picture_numbers.h"
 #include "chrome/music_channel.h"
 
 namespace {
@@ -34,9 +35,9 @@ TEST(Assets, EveryPictureDecodesAtItsSize) {
   };
   const Form forms[] = {
       {"Prevw", {203, 149}, {131, 173}}, {"Shw", {244, 180}, {188, 252}}, {"Big", {388, 291}, {309, 405}}};
-  for (int n = 1; n <= 24; ++n)
+  for (int n = 1; n <= Levels::kPictureCount; ++n)
     for (const Form& f : forms) {
-      const bool easy = n <= 7;
+      const bool easy = Levels::kNormalPictures.holds(n);
       const QString rel =
           QString("Data/Images/All/Level/%1/Pic/%2/%3.pic").arg(easy ? "Easy" : "Hard", f.folder).arg(n);
       QString error;
@@ -70,8 +71,8 @@ CellStats cellStats(const QImage& img, QRect r) {
 }
 
 TEST(Assets, BoardCellsAreNeitherFlatNorAlike) {
-  for (int n = 1; n <= 24; ++n) {
-    const bool easy = n <= 7;
+  for (int n = 1; n <= Levels::kPictureCount; ++n) {
+    const bool easy = Levels::kNormalPictures.holds(n);
     const int cols = easy ? 4 : 3, rows = easy ? 3 : 5;
     QString error;
     const QImage big =

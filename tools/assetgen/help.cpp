@@ -2,6 +2,7 @@
 // buttons' whole faces are drawn for it with the window art).
 #include <QFile>
 
+#include "board/picture_numbers.h"
 #include "chrome/web_links.h"
 #include "common.h"
 
@@ -35,13 +36,13 @@ back into place until the picture is whole again.</p>
 <h2>Choosing a picture</h2>
 <table>
 <tr><td><img src="img/left.png" width="32" height="32" alt="Previous"> <img src="img/right.png" width="32" height="32" alt="Next"></td>
-<td>The <span class="key">arrows</span> under the preview step through the 24 pictures; after the last one
+<td>The <span class="key">arrows</span> under the preview step through the %PICTURES% pictures; after the last one
 comes the first again.</td></tr>
 </table>
 <p>The level follows from the picture and is shown beside <span class="key">Difficulty</span>:</p>
 <ul>
-<li><span class="key">Normal</span>: pictures 1 to 7, a board of 4 columns by 3 rows (11 tiles and the blank).</li>
-<li><span class="key">Hard</span>: pictures 8 to 24, a board of 3 columns by 5 rows (14 tiles and the blank).</li>
+<li><span class="key">Normal</span>: pictures %NORMAL%, a board of 4 columns by 3 rows (11 tiles and the blank).</li>
+<li><span class="key">Hard</span>: pictures %HARD%, a board of 3 columns by 5 rows (14 tiles and the blank).</li>
 </ul>
 
 <h2>The menu buttons</h2>
@@ -116,6 +117,10 @@ bool copyFile(const QString& fromRel, const QString& toRel) {
 void makeHelp() {
   QString page = QString::fromUtf8(kPage);
   page.replace("%PRODUCT%", WebLinks::ProductSite);
+  const auto range = [](Levels::PictureRange r) { return QString("%1 to %2").arg(r.first).arg(r.last); };
+  page.replace("%PICTURES%", QString::number(Levels::kPictureCount));
+  page.replace("%NORMAL%", range(Levels::kNormalPictures));
+  page.replace("%HARD%", range(Levels::kHardPictures));
   saveBytes(page.toUtf8(), "Data/html/help.html");
   const std::pair<const char*, const char*> icons[] = {{"icon_32", "icon_32"},      {"Form2_Image5", "left"},
                                                        {"Form2_Image6", "right"},   {"Form1_Image4", "back"},

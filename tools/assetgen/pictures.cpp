@@ -8,8 +8,10 @@
 #include <complex>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <vector>
 
+#include "board/picture_numbers.h"
 #include "common.h"
 
 namespace assetgen {
@@ -1171,7 +1173,7 @@ struct Scene {
   void (*draw)(QImage&, Rng&);
 };
 
-const Scene kScenes[24] = {
+const Scene kScenes[] = {
     {sunsetSea},     {alpineLake},   {cityNight},  {mandelbrot},   {balloons},   {ringedPlanet},
     {tropicalBeach}, {lighthouse},   {julia},      {stainedGlass}, {underwater}, {autumnTree},
     {rocket},        {opArt},        {flowerVase}, {aurora},       {castle},     {desert},
@@ -1180,8 +1182,10 @@ const Scene kScenes[24] = {
 
 }  // namespace
 
+static_assert(std::size(kScenes) == Levels::kPictureCount, "one scene for each picture");
+
 QImage renderPicture(int n) {
-  const bool easy = n <= 7;
+  const bool easy = Levels::kNormalPictures.holds(n);
   QImage img(easy ? 776 : 618, easy ? 582 : 810, QImage::Format_RGB32);
   img.fill(Qt::black);
   Rng rng(0x5EED0000u + uint64_t(n) * 7919u);
@@ -1199,7 +1203,7 @@ void makePictures() {
       {"Prevw", {203, 149}, {131, 173}}, {"Shw", {244, 180}, {188, 252}}, {"Big", {388, 291}, {309, 405}}};
   // The pictures are independent: draw, scale and write them side by side.
   auto make = [](int n) {
-    const bool easy = n <= 7;
+    const bool easy = Levels::kNormalPictures.holds(n);
     const QImage master = renderPicture(n);
     QImage shw;
     for (const Form& f : forms) {
@@ -1210,11 +1214,12 @@ void makePictures() {
     return shw;
   };
   std::vector<std::future<QImage>> jobs;
-  for (int n = 1; n <= 24; ++n) jobs.push_back(std::async(std::launch::async, make, n));
+  for (int n = 1; n <= Levels::kPictureCount; ++n) jobs.push_back(std::async(std::launch::async, make, n));
   QImage sheet(6 * 250, 4 * 300, QImage::Format_RGB32);
   sheet.fill(QColor(40, 40, 40));
   QPainter sp(&sheet);
-  for (int n = 1; n <= 24; ++n) sp.drawImage(((n - 1) % 6) * 250 + 3, ((n - 1) / 6) * 300 + 3, jobs[n - 1].get());
+  for (int n = 1; n <= Levels::kPictureCount; ++n)
+    sp.drawImage(((n - 1) % 6) * 250 + 3, ((n - 1) / 6) * 300 + 3, jobs[n - 1].get());
   sp.end();
   // A contact sheet for looking at the artwork, outside the program folder.
   if (!qEnvironmentVariableIsEmpty("TP_CONTACT_SHEET")) sheet.save(qEnvironmentVariable("TP_CONTACT_SHEET"));
