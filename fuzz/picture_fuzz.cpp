@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   forms::LoadedPicture loaded = files.load(path);
   std::filesystem::remove(native);
   if (!loaded) {
-    CHECK(loaded.error.rfind("Cannot read picture file " + path + ": ", 0) == 0);
+    CHECK(loaded.error.rfind("Cannot read picture file " + native + ": ", 0) == 0);  // the file on disk
     return 0;
   }
   const forms::PictureData& p = *loaded.picture;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "forms/text.h"
+#include "platform/data_file.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -430,18 +431,7 @@ bool readAll(int fd, std::size_t sizeHint, std::string& text) {
 
 // The content of a regular file for reading, following a link. Anything else is never
 // opened in a way that could wait, and reads as nothing.
-std::optional<std::string> readForLookup(const std::string& native) {
-  struct stat st;
-  if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> text;
-  std::string data;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readAll(fd, std::size_t(st.st_size), data))
-    text = std::move(data);
-  ::close(fd);
-  return text;
-}
+std::optional<std::string> readForLookup(const std::string& native) { return readDataFile(native, kMaxRecordsBytes); }
 
 bool inGroup(gid_t gid) {
   if (gid == ::getegid()) return true;
@@ -597,6 +587,8 @@ bool writeProfileStrings(const std::vector<IniEntry>& entries, std::string_view 
     if (S_ISLNK(st.st_mode)) return fail(target, kLink);
     if (!S_ISREG(st.st_mode)) return fail(target, kNotRegular);
     if (!modeAllowsWriting(st)) return fail(target, std::strerror(EACCES));
+    // A file too large to be read for its records is not rewritten without them.
+    if (std::uint64_t(st.st_size) > kMaxRecordsBytes) return fail(target, std::strerror(EFBIG));
     int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return failErrno(target);
     struct stat opened;

@@ -1,18 +1,15 @@
 #include "platform/pictures.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <system_error>
 #include <vector>
 
+#include "platform/data_file.h"
 #include "platform/paths.h"
 #include "platform/thread_locale.h"
 
@@ -22,15 +19,52 @@ namespace {
 // Decoding a picture past these would stall the game and take hundreds of megabytes.
 constexpr int kMaxSide = 8192;
 constexpr long long kMaxPixels = 16LL * 1024 * 1024;
+// A file holding that many pixels stored without compression, and room for its chunks.
+constexpr std::size_t kMaxPictureBytes = std::size_t(kMaxPixels) * 4 + (1u << 20);
 
 forms::LoadedPicture failure(const std::string& path, const std::string& reason) {
   return PictureFailure(path, reason);
 }
 
-// libpng reports errors by a jump; its message is kept for the player.
+struct PictureFile {
+  std::string native;
+  std::string bytes;
+};
+
+// The file's bytes, or nothing with the failure to show in `failed`.
+std::optional<PictureFile> readPictureFile(const std::string& path, forms::LoadedPicture& failed) {
+  const std::optional<std::string> native = resolvePath(path);
+  if (!native) {
+    failed = failure(path, "file not found");
+    return std::nullopt;
+  }
+  std::string reason;
+  std::optional<std::string> bytes = readDataFile(*native, kMaxPictureBytes, &reason);
+  if (!bytes) {
+    failed = failure(path, reason);
+    return std::nullopt;
+  }
+  return PictureFile{*native, std::move(*bytes)};
+}
+
+bool isPng(const std::string& bytes) {
+  return bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
+}
+
+// libpng reports errors by a jump; its message is kept for the player. It reads the
+// file's bytes from memory.
 struct PngErrors {
   std::string message;
+  const std::string* bytes = nullptr;
+  std::size_t at = 0;
 };
+
+void readPngBytes(png_structp png, png_bytep out, png_size_t n) {
+  auto* in = static_cast<PngErrors*>(png_get_io_ptr(png));
+  if (in->bytes->size() - in->at < n) png_error(png, "the file ends too early");
+  std::memcpy(out, in->bytes->data() + in->at, n);
+  in->at += n;
+}
 
 [[noreturn]] void onPngError(png_structp png, png_const_charp message) {
   static_cast<PngErrors*>(png_get_error_ptr(png))->message = message;
@@ -39,12 +73,12 @@ struct PngErrors {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-// Decodes PNG data from `file` (positioned after the signature) into 0xAARRGGBB pixels,
+// Decodes the PNG data of `errors.bytes` (read from after the signature) into 0xAARRGGBB pixels,
 // as the toolkit's reader does: palettes, grey and fewer bits widened, 16 bits scaled,
 // transparency to alpha, no gamma applied. False with `errors.message` on damaged data.
 // Nothing with a destructor may live between the jump point and the jump.
-bool decodePng(std::FILE* file, int& width, int& height, std::vector<std::uint32_t>& pixels,
-               std::vector<png_bytep>& rows, PngErrors& errors) {
+bool decodePng(int& width, int& height, std::vector<std::uint32_t>& pixels, std::vector<png_bytep>& rows,
+               PngErrors& errors) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, onPngError, onPngWarning);
   if (!png) {
     errors.message = "out of memory";
@@ -56,7 +90,7 @@ bool decodePng(std::FILE* file, int& width, int& height, std::vector<std::uint32
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_init_io(png, file);
+  png_set_read_fn(png, &errors, readPngBytes);
   png_set_sig_bytes(png, 8);
   png_set_user_limits(png, kMaxSide, kMaxSide);
   png_read_info(png, info);
@@ -81,12 +115,25 @@ bool decodePng(std::FILE* file, int& width, int& height, std::vector<std::uint32
   return true;
 }
 
+forms::LoadedPicture decodePngFile(const std::string& path, const PictureFile& file) {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::vector<png_bytep> rows;
+  PngErrors errors;
+  errors.bytes = &file.bytes;
+  errors.at = 8;
+  if (!decodePng(width, height, pixels, rows, errors)) return failure(path, errors.message);
+  ClearTransparentPixels(pixels);
+  return forms::LoadedPicture{forms::makePicture(width, height, std::move(pixels), file.native), {}};
+}
+
 }  // namespace
 
 bool PictureTooLarge(int w, int h) { return w > kMaxSide || h > kMaxSide || (long long)w * h > kMaxPixels; }
 
+// Names the file as it is on this machine, or as it was looked for.
 forms::LoadedPicture PictureFailure(const std::string& path, const std::string& reason) {
-  return {nullptr, "Cannot read picture file " + path + ": " + reason};
+  return {nullptr, "Cannot read picture file " + mapPath(path) + ": " + reason};
 }
 
 // Without this, see-through art would draw without blending.
@@ -97,47 +144,24 @@ void ClearTransparentPixels(std::vector<std::uint32_t>& pixels) {
 
 std::optional<forms::LoadedPicture> FilePictureSource::loadPng(const std::string& path) {
   try {
-    const std::optional<std::string> native = resolvePath(path);
-    if (!native) return failure(path, "file not found");
-    // Not blocking on a pipe or device put where a picture should be.
-    const int fd = ::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return failure(path, std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return failure(path, "not a regular file");
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file) {
-      ::close(fd);
-      return failure(path, "out of memory");
-    }
-    png_byte signature[8] = {};
-    if (std::fread(signature, 1, sizeof signature, file) != sizeof signature || png_sig_cmp(signature, 0, 8) != 0) {
-      std::fclose(file);
-      return std::nullopt;
-    }
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::vector<png_bytep> rows;
-    PngErrors errors;
-    const bool decoded = decodePng(file, width, height, pixels, rows, errors);
-    std::fclose(file);
-    if (!decoded) return failure(path, errors.message);
-    ClearTransparentPixels(pixels);
-    return forms::LoadedPicture{forms::makePicture(width, height, std::move(pixels), *native), {}};
+    forms::LoadedPicture failed;
+    const std::optional<PictureFile> file = readPictureFile(path, failed);
+    if (!file) return failed;
+    if (!isPng(file->bytes)) return std::nullopt;
+    return decodePngFile(path, *file);
   } catch (const std::exception& e) {
     return failure(path, e.what());
   }
 }
 
 forms::LoadedPicture FilePictureSource::load(const std::string& path) {
-  if (std::optional<forms::LoadedPicture> png = loadPng(path)) return std::move(*png);
   try {
-    const std::optional<std::string> native = resolvePath(path);
-    if (!native) return failure(path, "file not found");
+    forms::LoadedPicture failed;
+    const std::optional<PictureFile> file = readPictureFile(path, failed);
+    if (!file) return failed;
+    if (isPng(file->bytes)) return decodePngFile(path, *file);
     if (!otherFormats_) return failure(path, "not PNG data");
-    return otherFormats_(*native, path);
+    return otherFormats_(file->bytes, file->native, path);
   } catch (const std::exception& e) {
     return failure(path, e.what());
   }

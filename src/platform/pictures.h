@@ -23,9 +23,10 @@ bool PictureTooLarge(int width, int height);
 forms::LoadedPicture PictureFailure(const std::string& path, const std::string& reason);
 void ClearTransparentPixels(std::vector<std::uint32_t>& pixels);
 
-// Reads a file in a format other than PNG: `native` is the file on disk, `path` the name
-// the game gave it, for the message.
-using OtherFormatReader = std::function<forms::LoadedPicture(const std::string& native, const std::string& path)>;
+// Decodes a file in a format other than PNG from its `bytes`, already read as a data file:
+// `native` is the file on disk, `path` the name the game gave it, for the message.
+using OtherFormatReader =
+    std::function<forms::LoadedPicture(const std::string& bytes, const std::string& native, const std::string& path)>;
 
 class FilePictureSource : public forms::PictureSource {
  public:
@@ -34,7 +35,8 @@ class FilePictureSource : public forms::PictureSource {
 
   // A picture with pixels 0xAARRGGBB and the native file path as its source; on a
   // missing or unreadable file a null picture and "Cannot read picture file <path>:
-  // <reason>", <path> as given. Never throws.
+  // <reason>", <path> the file on this machine (mapPath). Only a regular file is read,
+  // never more of it than its pixel limit allows. Never throws.
   forms::LoadedPicture load(const std::string& path) override;
 
   // The same for a file of PNG data (or one that cannot be read at all), read without the

@@ -1,6 +1,7 @@
 #include "view/picture_reader.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
@@ -10,10 +11,14 @@
 
 namespace forms::qt {
 
-forms::LoadedPicture ReadPictureWithToolkit(const std::string& native, const std::string& path) {
+forms::LoadedPicture ReadPictureWithToolkit(const std::string& bytes, const std::string& native,
+                                            const std::string& path) {
   using platform::PictureFailure;
   using platform::PictureTooLarge;
-  QImageReader reader(QFile::decodeName(native.c_str()));
+  QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
   if (reader.format().isEmpty()) return PictureFailure(path, reader.errorString().toStdString());
   const QSize declared = reader.size();

@@ -1,6 +1,7 @@
 // Pictures read from the game's ".pic" files, and cut into grid cells.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -48,6 +49,8 @@ class PictureFiles : public ::testing::Test {
   std::string gamePath(const char* name) const {
     return root() + "\\DATA\\images\\all\\LEVEL\\easy\\PIC\\big\\" + name;
   }
+  // The same file as it is on disk, as messages name it: the folders' own spelling.
+  std::string nativePath(const char* name) const { return root() + "/Data/Images/All/Level/Easy/Pic/Big/" + name; }
 
   QTemporaryDir tmp_;
 };
@@ -126,7 +129,7 @@ TEST_F(PictureFiles, BadFilesGiveAnErrorNamingTheFile) {
     const forms::LoadedPicture loaded = FilePictureSource(forms::qt::ReadPictureWithToolkit).load(path);
     EXPECT_FALSE(loaded);
     EXPECT_EQ(loaded.picture, nullptr);
-    const std::string prefix = "Cannot read picture file " + path + ": ";
+    const std::string prefix = "Cannot read picture file " + nativePath(name) + ": ";
     ASSERT_EQ(loaded.error.substr(0, prefix.size()), prefix) << loaded.error;
     EXPECT_GT(loaded.error.size(), prefix.size()) << "a reason follows";
   }
@@ -186,14 +189,15 @@ TEST(PictureAlpha, IsFoundFromThePixels) {
 TEST_F(PictureFiles, APipeOrAHugePictureIsRefusedAtOnce) {
   const std::string dir = tmp_.path().toStdString() + "/Data/Images/All/Level/Easy/Pic/Big/";
   ASSERT_EQ(mkfifo((dir + "pipe.pic").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir + "zero.pic").c_str()), 0);
   write("wide.pic", png(QImage(9000, 1, QImage::Format_RGB32)));
-  for (const char* name : {"pipe.pic", "wide.pic"}) {
+  for (const char* name : {"pipe.pic", "zero.pic", "wide.pic"}) {
     SCOPED_TRACE(name);
     const auto start = std::chrono::steady_clock::now();
     const forms::LoadedPicture loaded = FilePictureSource(forms::qt::ReadPictureWithToolkit).load(gamePath(name));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_FALSE(loaded);
-    const std::string prefix = "Cannot read picture file " + gamePath(name) + ": ";
+    const std::string prefix = "Cannot read picture file " + nativePath(name) + ": ";
     EXPECT_EQ(loaded.error.substr(0, prefix.size()), prefix) << loaded.error;
   }
 }
