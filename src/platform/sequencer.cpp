@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -18,6 +17,7 @@
 #include <thread>
 
 #include "platform/fluidsynth_library.h"
+#include "platform/midi_file.h"
 #include "platform/pulse_output.h"
 #include "platform/soundfont_subset.h"
 
@@ -29,7 +29,6 @@ namespace {
 
 // FluidSynth's default gain of 0.2 is hard to hear next to other programs.
 constexpr double kGain = 0.6;
-constexpr std::size_t kMaxMidiBytes = 16u << 20;
 
 bool isFile(const std::string& p) {
   struct stat st;
@@ -60,20 +59,6 @@ bool hasPlaybackDevice() {
   }
   ::closedir(dir);
   return found;
-}
-
-bool readMidi(const std::string& path, std::string& data) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string bytes;
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    bytes.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > kMaxMidiBytes) return false;
-  }
-  if (!looksLikeMidi(bytes)) return false;
-  data = std::move(bytes);
-  return true;
 }
 
 void applySetting(const FluidSynthLibrary& fs, fluid_settings_t* s, const std::string& name, const std::string& value) {
@@ -138,18 +123,6 @@ std::vector<std::string> audioDriversPresent() {
   // ALSA reaches a sound card directly, or PipeWire through its ALSA plugin.
   if (hasPlaybackDevice() || (!runtime.empty() && isSocket(runtime + "/pipewire-0"))) drivers.push_back("alsa");
   return drivers;
-}
-
-bool looksLikeMidi(const std::string& data) {
-  auto be32 = [&](std::size_t at) {
-    return (std::uint32_t(std::uint8_t(data[at])) << 24) | (std::uint32_t(std::uint8_t(data[at + 1])) << 16) |
-           (std::uint32_t(std::uint8_t(data[at + 2])) << 8) | std::uint8_t(data[at + 3]);
-  };
-  if (data.size() < 14 || data.compare(0, 4, "MThd") != 0) return false;
-  const std::uint32_t headerLength = be32(4);
-  if (headerLength < 6 || headerLength > data.size()) return false;
-  const std::size_t track = 8 + std::size_t(headerLength);
-  return data.size() >= track + 8 && data.compare(track, 4, "MTrk") == 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -495,8 +468,9 @@ class FluidSequencer : public SequencerBackend {
 
   bool open(const std::string& nativePath) override {
     close();
-    std::string data;
-    if (!readMidi(nativePath, data)) return false;
+    std::optional<std::string> read = readTune(nativePath);
+    if (!read) return false;
+    std::string data = std::move(*read);
     auto& d = *engine_->impl_;
     std::lock_guard<std::mutex> hold(d.lock);
     const auto ticket = d.prepare(presetsSelectedBy(data));
@@ -586,11 +560,13 @@ SequencerFactory fluidSequencerFactory(std::shared_ptr<FluidSynthEngine> engine)
 RenderResult renderMidiOffline(const std::string& midiPath, const std::string& soundFont, double maxSeconds,
                                bool wholeFont) {
   RenderResult r;
-  std::string data;
-  if (!readMidi(midiPath, data)) {
-    r.error = "not a readable MIDI file: " + midiPath;
+  std::string reason;
+  std::optional<std::string> read = readTune(midiPath, &reason);
+  if (!read) {
+    r.error = "not a readable MIDI file: " + midiPath + ": " + reason;
     return r;
   }
+  const std::string data = std::move(*read);
   const std::string font = soundFont.empty() ? findSoundFont() : soundFont;
   if (font.empty() || !isFile(font)) {
     r.error = "no soundfont found";

@@ -80,9 +80,6 @@ std::shared_ptr<FluidSynthEngine> defaultEngine();
 // Makes players on `engine` (the process's engine when null).
 SequencerFactory fluidSequencerFactory(std::shared_ptr<FluidSynthEngine> engine = nullptr);
 
-// True when `data` is a Standard MIDI File: an "MThd" header and at least one "MTrk".
-bool looksLikeMidi(const std::string& data);
-
 struct RenderResult {
   bool ok = false;
   std::string error;

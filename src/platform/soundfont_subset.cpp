@@ -229,7 +229,8 @@ std::set<PresetId> presetsSelectedBy(const std::string& smf) {
       skipNumber(i);  // delta time
       if (i >= end) break;
       const unsigned b = byte(i);
-      if (b == 0xFF || b == 0xF0 || b == 0xF7) {  // meta or system exclusive: skip its data
+      if (b == 0xFF && i + 1 < end && byte(i + 1) == 0x2F) break;  // end of track: the rest is not played
+      if (b == 0xFF || b == 0xF0 || b == 0xF7) {                   // meta or system exclusive: skip its data
         i += b == 0xFF ? 2 : 1;
         const std::size_t length = skipNumber(i);
         i += std::min(length, end - std::min(i, end));
@@ -245,6 +246,7 @@ std::set<PresetId> presetsSelectedBy(const std::string& smf) {
       if (kind == 0xC0 || kind == 0xD0) {
         if (kind == 0xC0 && i < end) {
           const int program = int(byte(i));
+          if (program >= 0x80) break;  // not a data byte: not a track we can read
           if (channel == 9) {
             presets.insert({128, program});
           } else {
@@ -254,7 +256,7 @@ std::set<PresetId> presetsSelectedBy(const std::string& smf) {
         }
         i += 1;
       } else {
-        if (kind == 0xB0 && i + 1 < end && byte(i) == 0) bank[channel] = int(byte(i + 1));
+        if (kind == 0xB0 && i + 1 < end && byte(i) == 0 && byte(i + 1) < 0x80) bank[channel] = int(byte(i + 1));
         i += 2;
       }
     }

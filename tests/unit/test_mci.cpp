@@ -18,6 +18,7 @@
 
 #include "platform/fluidsynth_library.h"
 #include "platform/mci.h"
+#include "platform/midi_file.h"
 #include "platform/sequencer.h"
 #include "support/recording_mci.h"
 #include "support/temp_folder.h"
@@ -187,15 +188,70 @@ TEST_F(MusicFolder, ShortPathNameGivesTheNativePathOrNothing) {
   EXPECT_EQ(mci.sendString("OPEN " + found + " TYPE SEQUENCER ALIAS INTRO"), kMciOk);
 }
 
-TEST(MidiCheck, AcceptsOnlyStandardMidiFiles) {
-  const std::string good = makeMidi(1, 120);
-  EXPECT_TRUE(looksLikeMidi(good));
-  EXPECT_FALSE(looksLikeMidi(""));
-  EXPECT_FALSE(looksLikeMidi(good.substr(0, 14)));       // header, no track
-  EXPECT_FALSE(looksLikeMidi("RIFF" + good.substr(4)));  // wrong magic
-  std::string badLength = good;
-  badLength[7] = 0x7F;  // header runs past the end
-  EXPECT_FALSE(looksLikeMidi(badLength));
+std::string be(std::uint32_t n, int bytes) {
+  std::string s;
+  for (int k = bytes - 1; k >= 0; --k) s.push_back(char((n >> (8 * k)) & 0xFF));
+  return s;
+}
+std::string chunk(const std::string& id, const std::string& body) {
+  return id + be(std::uint32_t(body.size()), 4) + body;
+}
+std::string header(int format, int tracks, int division) {
+  return chunk("MThd", be(std::uint32_t(format), 2) + be(std::uint32_t(tracks), 2) + be(std::uint32_t(division), 2));
+}
+std::string bytes(std::initializer_list<int> b) {
+  std::string s;
+  for (int x : b) s.push_back(char(x));
+  return s;
+}
+
+// Only a tune that holds together reaches the synthesizer; each damage below is refused.
+TEST(MidiCheck, AcceptsOnlyStandardMidiFilesThatHoldTogether) {
+  const std::string notes = bytes({0, 0xC0, 5, 0, 0x90, 60, 100, 0x60, 62, 100, 0x83, 0x60, 0x80, 60, 0});
+  const std::string end = bytes({0, 0xFF, 0x2F, 0});
+  const std::string good = header(0, 1, 480) + chunk("MTrk", notes + end);
+  const struct {
+    const char* name;
+    std::string data;
+    bool ok;
+  } cases[] = {
+      {"a generated tune", makeMidi(8, 120), true},
+      {"notes with running status", good, true},
+      {"two tracks, a chunk of another kind between",
+       header(1, 2, 96) + chunk("MTrk", end) + chunk("XTRA", "ab") + chunk("MTrk", notes), true},
+      {"what follows the end of track is not read", header(0, 1, 480) + chunk("MTrk", end + "\xF2junk"), true},
+      {"empty", "", false},
+      {"header, no track", header(0, 1, 480), false},
+      {"wrong magic", "RIFF" + good.substr(4), false},
+      {"header length not 6", chunk("MThd", be(0, 2) + be(1, 2) + be(480, 2) + "xx") + chunk("MTrk", end), false},
+      {"format 2", header(2, 1, 480) + chunk("MTrk", end), false},
+      {"no tracks declared", header(0, 0, 480), false},
+      {"fewer tracks than declared", header(1, 2, 480) + chunk("MTrk", end), false},
+      {"time in frames", header(0, 1, 0xE728) + chunk("MTrk", end), false},
+      {"track runs past the end", header(0, 1, 480) + "MTrk" + be(1000, 4) + end, false},
+      {"running status with none before", header(0, 1, 480) + chunk("MTrk", bytes({0, 60, 100}) + end), false},
+      {"running status after a meta event",
+       header(0, 1, 480) + chunk("MTrk", bytes({0, 0x90, 60, 1, 0, 0xFF, 1, 0, 0, 60, 0}) + end), false},
+      {"data byte of 0x80 or more", header(0, 1, 480) + chunk("MTrk", bytes({0, 0x90, 0x90, 1}) + end), false},
+      {"an event cut by the track's end", header(0, 1, 480) + chunk("MTrk", bytes({0, 0x90, 60})), false},
+      {"meta length past the track", header(0, 1, 480) + chunk("MTrk", bytes({0, 0xFF, 1, 0x7F, 'a'})), false},
+      {"system exclusive past the track", header(0, 1, 480) + chunk("MTrk", bytes({0, 0xF0, 0x81, 0, 1})), false},
+      {"a system message", header(0, 1, 480) + chunk("MTrk", bytes({0, 0xF2, 0, 0}) + end), false},
+      {"a delta time of five bytes", header(0, 1, 480) + chunk("MTrk", bytes({0x81, 0x81, 0x81, 0x81, 1}) + end),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(isWellFormedMidi(c.data), c.ok);
+  }
+}
+
+// More events than a tune may have: refused whatever their size.
+TEST(MidiCheck, RefusesATuneOfTooManyEvents) {
+  std::string many;
+  for (std::size_t i = 0; i < kMaxTuneEvents; ++i) many += bytes({0, 0xB0, 7, 100});
+  EXPECT_TRUE(isWellFormedMidi(header(0, 1, 480) + chunk("MTrk", many)));
+  EXPECT_FALSE(isWellFormedMidi(header(0, 1, 480) + chunk("MTrk", many + bytes({0, 0xFF, 0x2F, 0}))));
 }
 
 TEST(RecordingMciFake, RecordsAndAnswersAsConfigured) {
