@@ -2,6 +2,7 @@
 
 #include "board/form1_game_window.h"
 #include "board/level_table.h"
+#include "platform/paths.h"
 
 namespace Module1 {
 
@@ -18,9 +19,10 @@ void setEnabled(Form1& f, const Levels::Level& level, bool value) {
   for (int n = 0; n < level.count(); ++n) (f.*level.tiles[std::size_t(n)]).setEnabled(value);
 }
 
-// The game cannot start without its picture: say which file, and leave the game window.
+// The game cannot start without its picture: say which file, as the player can look for
+// it, and leave the game window.
 bool giveUp(forms::Runtime& rt, const std::string& path) {
-  rt.showMessage("The picture file " + path + " is missing or cannot be read.");
+  rt.showMessage("The picture file " + platform::mapPath(path) + " is missing or cannot be read.");
   rt.get<Form1>().Unload();
   return false;
 }

@@ -84,7 +84,7 @@ void Form2::LoadPreview(forms::Image& image, const Levels::Level& level) {
   if (!loaded) {
     // The menu stays usable without its preview: say which file is missing and show nothing
     // rather than the previous picture under the new number.
-    rt.showMessage(loaded.error.empty() ? "Cannot read picture file " + path : loaded.error);
+    rt.showMessage(loaded.error.empty() ? "Cannot read picture file " + platform::mapPath(path) : loaded.error);
     image.setPicture(nullptr);
     return;
   }

@@ -174,7 +174,10 @@ TEST_F(GameWindowTest, AMissingPictureIsNamedAndTheGameWindowLeft) {
       EXPECT_FALSE(PrepareBoard(h.rt(), "7", Levels::kNormal));
     }
     ASSERT_EQ(h.host().messages.size(), 1u);
-    EXPECT_NE(h.host().messages[0].find(path), std::string::npos);
+    // Nothing of the folder exists here: the file is named as it was searched for.
+    std::string searched = path;
+    std::replace(searched.begin(), searched.end(), '\\', '/');
+    EXPECT_EQ(h.host().messages[0], "The picture file " + searched + " is missing or cannot be read.");
     EXPECT_FALSE(h.rt().isLoaded<Form1>());
     pictures.files[path] = saved;
   }

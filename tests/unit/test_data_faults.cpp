@@ -190,7 +190,7 @@ TEST_P(PictureFaults, AreNamedToThePlayerWhoStaysInAUsableMenu) {
   if (std::string(c.when) != "play") {
     // No preview, and no picture of another number left standing in its place.
     ASSERT_EQ(h.host().messages.size(), 1u);
-    EXPECT_NE(h.host().messages[0].find(tail(c.file)), std::string::npos) << h.host().messages[0];
+    EXPECT_NE(h.host().messages[0].find(" " + file(c.file).string() + ":"), std::string::npos) << h.host().messages[0];
     forms::Image& preview = c.picture <= 7 ? menu.ImgHorizontal : menu.ImgVertical;
     EXPECT_EQ(preview.picture(), nullptr);
     EXPECT_TRUE(preview.visible());
@@ -205,7 +205,7 @@ TEST_P(PictureFaults, AreNamedToThePlayerWhoStaysInAUsableMenu) {
   mci.clear();
   EXPECT_EQ(play(menu), nullptr);
   ASSERT_EQ(h.host().messages.size(), 1u);
-  EXPECT_NE(h.host().messages[0].find(tail(c.file)), std::string::npos) << h.host().messages[0];
+  EXPECT_EQ(h.host().messages[0], "The picture file " + file(c.file).string() + " is missing or cannot be read.");
   // The player is back on the menu at the same picture, with the intro tune.
   ASSERT_TRUE(h.rt().isLoaded<Form2>());
   EXPECT_TRUE(menu.shown());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "board/form1_game_window.h"
@@ -204,7 +205,9 @@ TEST_F(MenuTest, PlayWithAnUnreadableBoardPictureStaysOnTheMenuWithTheIntroTune)
   EXPECT_TRUE(menu.shown());
   EXPECT_FALSE(h.rt().isLoaded<Form1>());
   ASSERT_EQ(h.host().messages.size(), 1u);
-  EXPECT_NE(h.host().messages[0].find(EasyBig(1)), std::string::npos) << h.host().messages[0];
+  std::string searched = EasyBig(1);
+  std::replace(searched.begin(), searched.end(), '\\', '/');
+  EXPECT_NE(h.host().messages[0].find(searched), std::string::npos) << h.host().messages[0];
 
   // Still usable: the arrows step and a second Play with the file back starts the game.
   h.click(menu.Image6);
