@@ -1,7 +1,10 @@
 #include "view/form_widget.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFile>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,8 +15,12 @@
 #include <QValidator>
 #include <QWindow>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "forms/runtime.h"
+#include "platform/data_file.h"
 #include "platform/paths.h"
 #include "view/qt_color.h"
 #include "view/qt_host.h"
@@ -90,6 +97,55 @@ class OneLineValidator : public QValidator {
 
  private:
   int max_;
+};
+
+// An image of the page larger than this is refused, as a picture of the game would be.
+constexpr long long kMostPagePixels = 16LL * 1024 * 1024;
+
+// The native path of a local file URL, byte for byte (a folder name need not be UTF-8).
+std::optional<std::string> nativePathOf(const QUrl& url) {
+  if (!url.isLocalFile()) return std::nullopt;
+  return platform::nativePathOfUrl(url.toEncoded(QUrl::RemoveFragment | QUrl::RemoveQuery).toStdString());
+}
+
+QUrl urlOf(const std::string& nativePath) {
+  return QUrl::fromEncoded(QByteArray::fromStdString(platform::fileUrlOf(nativePath)));
+}
+
+// The HTML view reads the page and what it refers to (pictures, style sheets, other pages)
+// itself, as data files: only local regular files, without waiting on them, each within
+// the page's bound; a picture no larger than the game's own may be.
+class PageBrowser : public QTextBrowser {
+ public:
+  using QTextBrowser::QTextBrowser;
+
+  // The page just read for `url`: the view takes it from here instead of reading it again.
+  void showRead(const QUrl& url, std::string bytes) {
+    read_ = {url, std::move(bytes)};
+    setSource(url, QTextDocument::HtmlResource);
+    read_.reset();
+  }
+
+  QVariant loadResource(int type, const QUrl& name) override {
+    const QUrl url = name.isRelative() ? source().resolved(name) : name;
+    if (read_ && read_->first == url) return QByteArray::fromStdString(read_->second);
+    const std::optional<std::string> path = nativePathOf(url);
+    if (!path) return {};
+    std::optional<std::string> bytes = platform::readDataFile(*path, platform::kMaxPageBytes);
+    if (!bytes) return {};
+    QByteArray data = QByteArray::fromStdString(*bytes);
+    if (type != QTextDocument::ImageResource) return data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || (long long)size.width() * size.height() > kMostPagePixels) return {};
+    QImage image = reader.read();
+    return image.isNull() ? QVariant() : QVariant(image);
+  }
+
+ private:
+  std::optional<std::pair<QUrl, std::string>> read_;
 };
 
 int buttonState(Qt::MouseButtons b) {
@@ -203,7 +259,8 @@ void FormWidget::paintArea(QPainter& p, const QRect& area) {
   if (!back || back->alpha != Alpha::kOpaque || !QRect(0, 0, back->width, back->height).contains(area))
     p.fillRect(area, QColor(0xD4, 0xD0, 0xC8));
   if (!form_) return;
-  if (back) p.drawImage(0, 0, QtHost::image(form_->picture()));
+  // Art larger than the window is drawn only where the window is.
+  if (back) p.drawImage(area.topLeft(), QtHost::image(form_->picture()), area);
   const auto& controls = form_->controls();
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {  // bottom first
     Control* c = *it;
@@ -213,9 +270,10 @@ void FormWidget::paintArea(QPainter& p, const QRect& area) {
     switch (c->kind()) {
       case Kind::Image: {
         auto* img = static_cast<Image*>(c);
-        if (const Picture& pic = img->picture()) {
-          p.drawImage(r.topLeft(), img->stretch() ? scaledTo(*img, r.size()) : QtHost::image(pic));
-        }
+        // A picture larger than its image is cut to the image's rectangle.
+        if (const Picture& pic = img->picture())
+          p.drawImage(r.topLeft(), img->stretch() ? scaledTo(*img, r.size()) : QtHost::image(pic),
+                      QRect(QPoint(0, 0), r.size()));
         if (img->border()) {
           p.setPen(QPen(Qt::black, 1));
           p.setBrush(Qt::NoBrush);
@@ -288,7 +346,7 @@ QLineEdit* FormWidget::lineEdit(TextBox& box) {
 QTextBrowser* FormWidget::browser(HtmlView& view) {
   auto it = browsers_.find(&view);
   if (it != browsers_.end()) return it->second;
-  auto* b = new QTextBrowser(this);
+  auto* b = new PageBrowser(this);
   b->setStyleSheet(htmlViewStyle(host_.runtime().services().look));
   b->setOpenLinks(false);
   b->setOpenExternalLinks(false);
@@ -296,8 +354,10 @@ QTextBrowser* FormWidget::browser(HtmlView& view) {
     QString scheme = url.scheme().toLower();
     if (scheme == "http" || scheme == "https" || scheme == "mailto") {
       if (form_) host_.runtime().openUrl(url.toString().toStdString());
-    } else {
-      b->setSource(url);
+    } else if (url.adjusted(QUrl::RemoveFragment) == b->source().adjusted(QUrl::RemoveFragment)) {
+      b->setSource(url);  // a place on this page
+    } else if (const std::optional<std::string> path = nativePathOf(url)) {
+      showPage(b, *path, url);
     }
   });
   browsers_[&view] = b;
@@ -325,15 +385,28 @@ void FormWidget::syncChildren() {
 
 void FormWidget::navigate(HtmlView& view) {
   QTextBrowser* b = browser(view);
-  auto path = platform::resolvePath(view.location());
-  if (path) {
-    b->setSearchPaths({});
-    b->setSource(QUrl::fromLocalFile(QString::fromStdString(*path)));
-  } else {
-    b->setHtml(QStringLiteral("<p style='font-family:sans-serif'>%1<br><tt>%2</tt></p>")
-                   .arg(QString::fromStdString(form_->runtime().services().missingPageText).toHtmlEscaped(),
-                        QString::fromStdString(view.location()).toHtmlEscaped()));
+  b->setSearchPaths({});
+  const std::string location = view.location();
+  if (const std::optional<std::string> path = platform::resolvePath(location))
+    showPage(b, *path, urlOf(*path));
+  else
+    showPage(b, platform::mapPath(location), {});
+}
+
+void FormWidget::showPage(QTextBrowser* b, const std::string& nativePath, const QUrl& url) {
+  // Read by us, within its bound: a page that is a pipe or endless never reaches the view.
+  std::optional<std::string> page;
+  if (!url.isEmpty()) page = platform::readDataFile(nativePath, platform::kMaxPageBytes);
+  if (page) {
+    static_cast<PageBrowser*>(b)->showRead(url, std::move(*page));
+    return;
   }
+  // The file as the player finds it on this machine; a name that is not UTF-8 shows as
+  // well as the locale can show it.
+  const std::string text = form_ ? form_->runtime().services().missingPageText : std::string();
+  b->setHtml(QStringLiteral("<p style='font-family:sans-serif'>%1<br><tt>%2</tt></p>")
+                 .arg(QString::fromStdString(text).toHtmlEscaped(),
+                      QFile::decodeName(QByteArray::fromStdString(nativePath)).toHtmlEscaped()));
 }
 
 void FormWidget::focusText(TextBox& box) {

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QWidget>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 class QLineEdit;
 class QPainter;
 class QTextBrowser;
+class QUrl;
 
 namespace forms::qt {
 
@@ -54,6 +56,9 @@ class FormWidget : public QWidget {
   const QFont& fontFor(const Font& f);
   QLineEdit* lineEdit(TextBox& box);
   QTextBrowser* browser(HtmlView& view);
+  // The page at `nativePath` (file URL `url`; none when no file was found) in the view, or
+  // the text of a missing page naming that path.
+  void showPage(QTextBrowser* b, const std::string& nativePath, const QUrl& url);
   void updateCursor(float x, float y);
 
   struct Scaled {
