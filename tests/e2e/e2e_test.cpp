@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -20,6 +22,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -721,6 +724,68 @@ TEST(EndToEnd, APersonSolvesAGameAndStoresARecord) {
   desk.click(*records, 188, 268);
   ASSERT_TRUE(desk.game().waitForFinished(10000)) << "Close did not end the program";
   EXPECT_EQ(desk.game().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(desk.game().exitCode(), 0);
+}
+
+// A copy of the program in a folder whose name holds a byte that is not UTF-8 and a
+// backslash, with a named pipe for the intro tune and menu art of 2048 x 2048 pixels: the
+// menu comes up with its pictures, silent, Help shows the page, and Exit leaves.
+TEST(EndToEnd, FromAnOddlyNamedFolderWithFaultyDataTheGameStartsShowsHelpAndLeaves) {
+  namespace fs = std::filesystem;
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const fs::path real = fs::path(tmp.path().toStdString()) / "jeux-\xe9t\xe9" / "my\\games";
+  fs::create_directories(real.parent_path());
+  fs::copy(kProgramDir.toStdString(), real, fs::copy_options::recursive);
+  const fs::path tune = real / "Data" / "Music" / "TYIntro.mus";
+  fs::remove(tune);
+  ASSERT_EQ(mkfifo(tune.c_str(), 0600), 0);
+  const QImage art(kProgramDir + "/Data/Skin/Form2.png");
+  ASSERT_FALSE(art.isNull());
+  QImage big(2048, 2048, QImage::Format_RGB32);
+  big.fill(Qt::white);
+  for (int y = 0; y < 2048; ++y)
+    for (int x = 0; x < 2048; ++x)
+      if ((x >= 400 || y >= 400) && x % 8 < 4) big.setPixel(x, y, qRgb(200, 0, 0));
+  for (int y = 0; y < art.height(); ++y)
+    for (int x = 0; x < art.width(); ++x) big.setPixel(x, y, art.pixel(x, y));
+  const QString made = tmp.path() + "/Form2.png";
+  ASSERT_TRUE(big.save(made, "PNG"));
+  fs::copy_file(made.toStdString(), real / "Data" / "Skin" / "Form2.png", fs::copy_options::overwrite_existing);
+  // Started through a link of a plain name; the program finds its folder by its real path.
+  const QString launch = tmp.path() + "/launch";
+  fs::create_directory_symlink(real, launch.toStdString());
+
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.why();
+  ASSERT_TRUE(desk.startGame(launch));
+  auto menu = desk.waitForWindow(351, 275);
+  ASSERT_TRUE(menu) << "the menu window did not appear";
+  QThread::msleep(500);
+  const QImage shown = desk.shot("01c-menu-odd-folder");
+  EXPECT_EQ(desk.visibleWindowIds().size(), 1) << "a message came up";
+  QSet<QRgb> colours;
+  for (int y = menu->y; y < menu->y + menu->h; y += 2)
+    for (int x = menu->x; x < menu->x + menu->w; x += 2) colours.insert(shown.pixel(x, y));
+  EXPECT_GT(colours.size(), 50) << "a grey menu: its pictures were not found";
+
+  desk.click(*menu, 39 + 24, 111 + 20);
+  auto help = desk.waitForWindow(467, 336);
+  ASSERT_TRUE(help) << "Help did not show the help window";
+  QThread::msleep(500);
+  const QImage page = desk.shot("02c-help-odd-folder");
+  // The missing-page text is two lines at the top; the page fills its view with text.
+  const QRect lower(help->x + 40, help->y + 48 + 120, 380, 100);
+  const int background = pixelsNear(page, lower, page.pixel(lower.topLeft()), 20);
+  EXPECT_GT(lower.width() * lower.height() - background, 300) << "no page text in the view's lower half";
+  desk.click(*help, 200 + 44, 288 + 20);  // Close
+  ASSERT_TRUE(desk.windowGone(*help)) << "Close did not close the help window";
+
+  desk.click(*menu, 48 + 16, 172 + 16);
+  auto records = desk.waitForWindow(360, 293);
+  ASSERT_TRUE(records) << "Exit did not show the records and about window";
+  desk.click(*records, 188, 268);
+  ASSERT_TRUE(desk.game().waitForFinished(10000)) << "Close did not end the program";
   EXPECT_EQ(desk.game().exitCode(), 0);
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "chrome/music_channel.h"
 #include "platform/data_file.h"
 #include "platform/mci.h"
 #include "platform/midi_file.h"
@@ -18,7 +19,6 @@
 #include "platform/pictures.h"
 #include "platform/sequencer.h"
 #include "records/module3_records_file.h"
-#include "shell/music_channel.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -15,14 +15,14 @@
 #include <fstream>
 #include <string>
 
-#include "view/form_widget.h"
-#include "view/qt_host.h"
 #include "platform/data_file.h"
 #include "shell/form2_menu_window.h"
 #include "shell/form3_help_window.h"
 #include "support/game_services.h"
 #include "support/qt_app.h"
 #include "support/temp_folder.h"
+#include "view/form_widget.h"
+#include "view/qt_host.h"
 
 namespace fs = std::filesystem;
 
