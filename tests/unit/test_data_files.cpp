@@ -13,6 +13,7 @@
 
 #include "chrome/music_channel.h"
 #include "platform/data_file.h"
+#include "platform/ini.h"
 #include "platform/mci.h"
 #include "platform/midi_file.h"
 #include "platform/paths.h"
@@ -97,6 +98,23 @@ TEST(DataFile, ATuneThatIsAPipeOrEndlessIsASilentTuneAtOnce) {
     EXPECT_EQ(mci.sendString("PLAY INTRO FROM 0"), platform::kMciNotOpen);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   }
+}
+
+// Past its bound the records file reads as none; it is then not rewritten either, which
+// would keep none of the records it may hold.
+TEST(DataFile, ARecordsFileTooLargeToReadIsNotRewritten) {
+  support::TempFolder temp("tp-records-large");
+  const std::string path = Module3::RecordsFilePath(temp.path());
+  const fs::path native = fs::path(temp.path()) / "Config" / "Pelset.dll";
+  writeFile(native, "[EA]\r\nNAMCL=Eve\r\n");
+  fs::resize_file(native, platform::kMaxRecordsBytes + 1);
+  EXPECT_EQ(Module3::ReadIniValue(path, "EA", "NAMCL"), "");
+  platform::IniFailure failure;
+  EXPECT_FALSE(platform::writeProfileString("EA", "NAMCL", "Ann", path, &failure));
+  EXPECT_EQ(failure.path, native.string());
+  EXPECT_EQ(fs::file_size(native), platform::kMaxRecordsBytes + 1);
+  fs::resize_file(native, 20);
+  EXPECT_EQ(Module3::ReadIniValue(path, "EA", "NAMCL"), "Eve");
 }
 
 TEST(FileUrl, KeepsEveryByteOfAPath) {
