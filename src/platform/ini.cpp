@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <new>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "forms/text.h"
@@ -25,6 +27,7 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LEBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BEBom = "\xFE\xFF";
+
 constexpr std::size_t npos = std::string_view::npos;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -550,55 +553,140 @@ std::size_t getProfileString(std::string_view section, std::string_view key, std
   return IniSnapshot(path).getString(section, key, defaultValue, out, bufferChars);
 }
 
-bool writeProfileStrings(const std::vector<IniEntry>& entries, std::string_view path, IniFailure* failure) {
-  std::string target = path.empty() ? std::string() : mapPath(path);
-  auto fail = [&](const std::string& where, std::string_view reason) {
-    if (failure) *failure = {where, std::string(reason)};
-    return false;
-  };
-  auto failErrno = [&](const std::string& where) { return fail(where, std::strerror(errno)); };
+namespace {
 
-  for (const IniEntry& e : entries) {
-    if (!ini::validSectionName(e.section))
-      return fail(target, "the section name \"" + e.section + "\" cannot be stored");
-    if (!ini::validKeyName(e.key)) return fail(target, "the key name \"" + e.key + "\" cannot be stored");
-    if (!ini::validValue(e.value)) return fail(target, "a value cannot hold a line break");
+// Where a write goes: the native file, its folder and its name.
+struct Target {
+  std::string file, dir, base;
+};
+
+using Fail = std::function<bool(const std::string& where, std::string_view reason)>;
+
+bool splitTarget(std::string_view path, Target& t, const Fail& fail) {
+  t.file = path.empty() ? std::string() : mapPath(path);
+  if (path.empty()) return fail(t.file, "no file name given");
+  std::size_t slash = t.file.rfind('/');
+  t.dir = slash == std::string::npos ? "." : slash == 0 ? "/" : t.file.substr(0, slash);
+  t.base = slash == std::string::npos ? t.file : t.file.substr(slash + 1);
+  if (t.base.empty()) return fail(t.file, "names a folder, not a file");
+  return true;
+}
+
+std::string lockPath(const Target& t) {
+  std::string lock = t.dir;
+  lock += "/.";
+  lock += t.base;
+  lock += ".lock";
+  return lock;
+}
+
+// Opens the lock file beside the target, making it when it is missing, and takes its
+// lock, trying again every few milliseconds until `wait` is over. The lock file is opened
+// as nothing but a regular file of its own (no link followed, no wait on a pipe); when it
+// may not be written it is opened for reading, which flock takes as well. -1 after
+// `fail` on failure.
+int takeLock(const Target& t, std::chrono::milliseconds wait, const Fail& fail) {
+  const std::string lock = lockPath(t);
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EISDIR)) {
+    int err = errno;
+    fd = ::open(lock.c_str(), O_RDONLY | kFlags);
+    // No lock file, and none may be made: the folder takes no new file, as a write would
+    // find.
+    if (fd < 0 && errno == ENOENT) {
+      fail(t.dir, std::strerror(err));
+      return -1;
+    }
   }
-  if (path.empty()) return fail(target, "no file name given");
+  if (fd < 0) {
+    int err = errno;
+    fail(lock, err == ELOOP ? "a symbolic link stands where the lock file belongs" : std::strerror(err));
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    fail(lock, "not a regular file, where the lock file belongs");
+    return -1;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    int err = errno;
+    if (err == EINTR) continue;
+    if (err != EWOULDBLOCK) {
+      ::close(fd);
+      fail(lock, std::string("cannot be locked: ") + std::strerror(err));
+      return -1;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      ::close(fd);
+      fail(t.file, "locked by another program for more than " +
+                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) + " seconds");
+      return -1;
+    }
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(16));
+  }
+}
 
-  std::size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (base.empty()) return fail(target, "names a folder, not a file");
+// The writers' common path: folder, lock, decision, replacement. `decide` is called with
+// the lock held; it returns false (after `fail`) to write nothing.
+using Decide = std::function<bool(std::vector<IniEntry>& entries)>;
+
+bool store(std::string_view path, const Decide& decide, const Fail& fail) {
+  auto failErrno = [&](const std::string& where) { return fail(where, std::strerror(errno)); };
+  Target t;
+  if (!splitTarget(path, t, fail)) return false;
 
   struct stat st;
-  if (::stat(dir.c_str(), &st) != 0) {
-    if (errno != ENOENT) return failErrno(dir);
-    if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return failErrno(dir);
+  if (::stat(t.dir.c_str(), &st) != 0) {
+    if (errno != ENOENT) return failErrno(t.dir);
+    if (::mkdir(t.dir.c_str(), 0777) != 0 && errno != EEXIST) return failErrno(t.dir);
   } else if (!S_ISDIR(st.st_mode)) {
-    return fail(dir, std::strerror(ENOTDIR));
+    return fail(t.dir, std::strerror(ENOTDIR));
+  }
+
+  int lockFd = takeLock(t, kIniLockWait, fail);
+  if (lockFd < 0) return false;
+  struct Release {
+    int fd;
+    ~Release() { ::close(fd); }  // closing lets go of the lock
+  } release{lockFd};
+
+  std::vector<IniEntry> entries;
+  if (!decide(entries)) return false;
+  if (entries.empty()) return true;
+  for (const IniEntry& e : entries) {
+    if (!ini::validSectionName(e.section))
+      return fail(t.file, "the section name \"" + e.section + "\" cannot be stored");
+    if (!ini::validKeyName(e.key)) return fail(t.file, "the key name \"" + e.key + "\" cannot be stored");
+    if (!ini::validValue(e.value)) return fail(t.file, "a value cannot hold a line break");
   }
 
   // The file is replaced where it stands; what it is decides whether it may be.
   std::string old;
-  bool existed = ::lstat(target.c_str(), &st) == 0;
-  if (!existed && errno != ENOENT) return failErrno(target);
+  bool existed = ::lstat(t.file.c_str(), &st) == 0;
+  if (!existed && errno != ENOENT) return failErrno(t.file);
   if (existed) {
-    if (S_ISLNK(st.st_mode)) return fail(target, kLink);
-    if (!S_ISREG(st.st_mode)) return fail(target, kNotRegular);
-    if (!modeAllowsWriting(st)) return fail(target, std::strerror(EACCES));
+    if (S_ISLNK(st.st_mode)) return fail(t.file, kLink);
+    if (!S_ISREG(st.st_mode)) return fail(t.file, kNotRegular);
+    if (!modeAllowsWriting(st)) return fail(t.file, std::strerror(EACCES));
     // A file too large to be read for its records is not rewritten without them.
-    if (std::uint64_t(st.st_size) > kMaxRecordsBytes) return fail(target, std::strerror(EFBIG));
-    int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return failErrno(target);
+    if (std::uint64_t(st.st_size) > kMaxRecordsBytes) return fail(t.file, std::strerror(EFBIG));
+    int fd = ::open(t.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return failErrno(t.file);
     struct stat opened;
     bool same = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_ino == st.st_ino &&
                 opened.st_dev == st.st_dev;
     bool read = same && readAll(fd, std::size_t(opened.st_size), old);
     int err = errno;
     ::close(fd);
-    if (!same) return fail(target, kNotRegular);  // replaced between the two looks
-    if (!read) return fail(target, std::strerror(err));
+    if (!same) return fail(t.file, kNotRegular);  // replaced between the two looks
+    if (!read) return fail(t.file, std::strerror(err));
   }
 
   std::string updated;
@@ -613,14 +701,14 @@ bool writeProfileStrings(const std::vector<IniEntry>& entries, std::string_view 
     if (!changed) return true;
     updated = ini::serialize(std::move(doc));
   } catch (const std::bad_alloc&) {  // a file too large to hold twice
-    return fail(target, std::strerror(ENOMEM));
+    return fail(t.file, std::strerror(ENOMEM));
   }
 
-  removeStaleTemporaries(dir, base);
+  removeStaleTemporaries(t.dir, t.base);
   std::string temp;
   // A new file gets 0666 less the umask, which open applies; a replaced one keeps its own.
-  int fd = createTemporary(dir, base, existed ? 0600 : 0666, temp);
-  if (fd < 0) return failErrno(dir);
+  int fd = createTemporary(t.dir, t.base, existed ? 0600 : 0666, temp);
+  if (fd < 0) return failErrno(t.dir);
   bool ok = true;
   if (existed) {
     // Only the superuser may give the file back to its owner; failing that it is ours.
@@ -633,21 +721,72 @@ bool writeProfileStrings(const std::vector<IniEntry>& entries, std::string_view 
     ok = false;
     err = errno;
   }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+  if (ok && ::rename(temp.c_str(), t.file.c_str()) != 0) {
     ok = false;
     err = errno;
   }
   if (!ok) {
     ::unlink(temp.c_str());
-    return fail(target, std::strerror(err));
+    return fail(t.file, std::strerror(err));
   }
   // The rename itself reaches the disk with the folder.
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = ::open(t.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
   return true;
+}
+
+Fail failInto(IniFailure* failure) {
+  return [failure](const std::string& where, std::string_view reason) {
+    if (failure) *failure = {where, std::string(reason)};
+    return false;
+  };
+}
+
+}  // namespace
+
+bool writeProfileStrings(const std::vector<IniEntry>& entries, std::string_view path, IniFailure* failure) {
+  const Fail fail = failInto(failure);
+  // What cannot be stored is refused before anything is touched.
+  const std::string target = path.empty() ? std::string() : mapPath(path);
+  for (const IniEntry& e : entries) {
+    if (!ini::validSectionName(e.section))
+      return fail(target, "the section name \"" + e.section + "\" cannot be stored");
+    if (!ini::validKeyName(e.key)) return fail(target, "the key name \"" + e.key + "\" cannot be stored");
+    if (!ini::validValue(e.value)) return fail(target, "a value cannot hold a line break");
+  }
+  return store(
+      path,
+      [&](std::vector<IniEntry>& out) {
+        out = entries;
+        return true;
+      },
+      fail);
+}
+
+bool updateProfileStrings(std::string_view path, const IniDecision& decide, IniFailure* failure) {
+  return store(
+      path,
+      [&](std::vector<IniEntry>& out) {
+        out = decide(IniSnapshot(path));
+        return true;
+      },
+      failInto(failure));
+}
+
+std::optional<IniLock> IniLock::take(std::string_view path, std::chrono::milliseconds wait, IniFailure* failure) {
+  const Fail fail = failInto(failure);
+  Target t;
+  if (!splitTarget(path, t, fail)) return std::nullopt;
+  int fd = takeLock(t, wait, fail);
+  if (fd < 0) return std::nullopt;
+  return IniLock(fd);
+}
+
+IniLock::~IniLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 bool writeProfileString(std::string_view section, std::string_view key, std::string_view value, std::string_view path,

@@ -25,7 +25,15 @@
 // disk and renamed over the records file, so a crash at any moment leaves either the old
 // file or the new one. Every other line of the file stays byte for byte as it was, and new
 // lines take the file's own line ends (CR LF in a new file).
+//
+// Writers take turns: every write holds an advisory lock (flock) on the lock file
+// ".NAME.lock" beside the file from before it reads the file until the new one is in place,
+// so two processes writing at once never lose each other's values. The lock file is made
+// once and never removed; the kernel lets go of the lock when its holder ends, however it
+// ends. Reads take no lock: the file they see is always a whole one.
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -115,14 +123,43 @@ class IniSnapshot {
 std::size_t getProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                              std::string& out, std::size_t bufferChars, std::string_view path);
 
+// How long a write waits for another writer's lock before it gives up.
+inline constexpr std::chrono::milliseconds kIniLockWait{5000};
+
 // Stores every entry, in their order, in one replacement of the INI file at `path`: all of
 // them land or none does. The folder that holds the file is created when it is missing
 // (one level only). Nothing is written, and false returned with `failure` filled in when
-// given, when a name or value cannot be stored, the file is not a regular file (a link is
-// not followed for writing), its mode gives us no write permission (also when running as
-// root), or it cannot be read or replaced. Temporary files that earlier writes of this
-// file left behind (their process is gone) are removed.
+// given, when a name or value cannot be stored, the lock is not had within kIniLockWait
+// (or the lock file cannot be opened: a link, not a regular file, no permission), the file
+// is not a regular file (a link is not followed for writing), its
+// mode gives us no write permission (also when running as root), or it cannot be read or
+// replaced. Temporary files that earlier writes of this file left behind (their process
+// is gone) are removed; no other file is.
 bool writeProfileStrings(const std::vector<IniEntry>& entries, std::string_view path, IniFailure* failure = nullptr);
+
+// A read, a decision and a write as one step: under the lock, `decide` is given the file
+// as a reader finds it (IniSnapshot) and the entries it returns are stored as by
+// writeProfileStrings. No other writer comes between the reading and the writing, so a
+// decision is never made on values that are no longer there. When `decide` returns no
+// entries nothing is written and the result is true. Fails as writeProfileStrings does;
+// `decide` is not called when the lock is not had.
+using IniDecision = std::function<std::vector<IniEntry>(const IniSnapshot& stored)>;
+bool updateProfileStrings(std::string_view path, const IniDecision& decide, IniFailure* failure = nullptr);
+
+// The writers' lock on the INI file at `path`, held for as long as this object lives (for
+// tools and tests that need to keep writers out). Its folder must exist.
+class IniLock {
+ public:
+  static std::optional<IniLock> take(std::string_view path, std::chrono::milliseconds wait = kIniLockWait,
+                                     IniFailure* failure = nullptr);
+  IniLock(IniLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  IniLock& operator=(IniLock&&) = delete;
+  ~IniLock();
+
+ private:
+  explicit IniLock(int fd) : fd_(fd) {}
+  int fd_;
+};
 
 // One value, as above.
 bool writeProfileString(std::string_view section, std::string_view key, std::string_view value, std::string_view path,

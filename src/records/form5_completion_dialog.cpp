@@ -61,31 +61,39 @@ void Form5::Label3_Click() {
   if (!section.empty()) {
     Form1& game = *rt.find<Form1>();
     std::string file = Module3::RecordsFilePath(rt.programFolder());
-    // Tested afresh: the dialog's prompt is not what decides what is stored.
-    std::string storedClicks = Module3::ReadIniValue(file, section, "CLI1");
-    std::string storedSeconds = Module3::ReadIniValue(file, section, "TIE2");
-
-    // The beaten records are written together, in one replacement of the file, so that a
-    // failure leaves the records as they were and never mixes two games.
-    std::vector<Module3::IniValue> values;
+    // The values to store for the records that a game beats: the beaten records are
+    // written together, in one replacement of the file, so that a failure leaves the
+    // records as they were and never mixes two games.
     int beaten = 0;
-    if (Module3::IsRecordBeaten(storedClicks, game.LbClicks.caption())) {
-      values.push_back({"NAMCL", Text1.text()});
-      values.push_back({"CLI1", game.LbClicks.caption()});
-      values.push_back({"TIE1", game.LbSecs.caption()});
-      ++beaten;
+    auto beatenRecords = [&](const Module3::StoredValue& stored) {
+      std::vector<Module3::IniValue> values;
+      beaten = 0;
+      if (Module3::IsRecordBeaten(stored("CLI1"), game.LbClicks.caption())) {
+        values.push_back({"NAMCL", Text1.text()});
+        values.push_back({"CLI1", game.LbClicks.caption()});
+        values.push_back({"TIE1", game.LbSecs.caption()});
+        ++beaten;
+      }
+      if (Module3::IsRecordBeaten(stored("TIE2"), game.LbSecs.caption())) {
+        values.push_back({"NAMTI", Text1.text()});
+        values.push_back({"CLI2", game.LbClicks.caption()});
+        values.push_back({"TIE2", game.LbSecs.caption()});
+        ++beaten;
+      }
+      return values;
+    };
+    // Tested afresh: the dialog's prompt is not what decides what is stored. A game that
+    // beats nothing stored leaves the file alone; one that does is tested again under the
+    // records file's lock, against what another copy of the game may have stored
+    // meanwhile, so that a better record is never overwritten and none is lost.
+    auto unlocked = [&](const std::string& key) { return Module3::ReadIniValue(file, section, key); };
+    if (!beatenRecords(unlocked).empty()) {
+      platform::IniFailure failure;
+      if (!Module3::UpdateIniValues(file, section, beatenRecords, &failure))
+        rt.showMessage(
+            std::string(beaten > 1 ? "Your records could not be saved: " : "Your record could not be saved: ") +
+            failure.path + ": " + failure.reason + ". The records file was left as it was.");
     }
-    if (Module3::IsRecordBeaten(storedSeconds, game.LbSecs.caption())) {
-      values.push_back({"NAMTI", Text1.text()});
-      values.push_back({"CLI2", game.LbClicks.caption()});
-      values.push_back({"TIE2", game.LbSecs.caption()});
-      ++beaten;
-    }
-    platform::IniFailure failure;
-    if (!values.empty() && !Module3::WriteIniValues(file, section, values, &failure))
-      rt.showMessage(
-          std::string(beaten > 1 ? "Your records could not be saved: " : "Your record could not be saved: ") +
-          failure.path + ": " + failure.reason + ". The records file was left as it was.");
   }
   Unload();
 }

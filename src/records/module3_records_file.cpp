@@ -43,6 +43,24 @@ bool WriteIniValues(const std::string& filePath, const std::string& section, con
   return platform::writeProfileStrings(entries, filePath, failure);
 }
 
+bool UpdateIniValues(const std::string& filePath, const std::string& section,
+                     const std::function<std::vector<IniValue>(const StoredValue& stored)>& decide,
+                     platform::IniFailure* failure) {
+  return platform::updateProfileStrings(
+      filePath,
+      [&](const platform::IniSnapshot& file) {
+        StoredValue stored = [&](const std::string& key) {
+          std::string value;
+          file.getString(section, key, "", value, kValueBuffer);
+          return value;
+        };
+        std::vector<platform::IniEntry> entries;
+        for (const IniValue& v : decide(stored)) entries.push_back({section, v.key, v.value});
+        return entries;
+      },
+      failure);
+}
+
 std::string FormatSeconds(int seconds) { return forms::minutesSecondsText(seconds); }
 
 }  // namespace Module3

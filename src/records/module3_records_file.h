@@ -1,5 +1,6 @@
 #pragma once
 // The records file's access: every read and write of a record goes through these.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +34,17 @@ struct IniValue {
 };
 bool WriteIniValues(const std::string& filePath, const std::string& section, const std::vector<IniValue>& values,
                     platform::IniFailure* failure = nullptr);
+
+// Reads values and stores what `decide` makes of them as one step that no other copy of
+// the game can come between: it holds the records file's lock from the reading until the
+// new file is in place, waiting for another copy's save a few seconds at most. `decide`
+// reads a value of `section` as ReadIniValue would (`stored("CLI1")`) and returns the
+// values to store there, in their order; none means nothing is written. Returns whether
+// they were stored; `failure`, when given, says why not (the file is then as it was).
+using StoredValue = std::function<std::string(const std::string& key)>;
+bool UpdateIniValues(const std::string& filePath, const std::string& section,
+                     const std::function<std::vector<IniValue>(const StoredValue& stored)>& decide,
+                     platform::IniFailure* failure = nullptr);
 
 // Seconds as minutes, ':' and seconds, each at least two digits: 83 gives "01:23", 6000
 // gives "100:00", -1 gives "-01:59" (minutes are rounded down). Takes more than the

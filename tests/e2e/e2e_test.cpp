@@ -835,7 +835,7 @@ TEST(EndToEnd, APersonWhoseConfigFolderIsFullIsToldAndKeepsTheOldRecords) {
   EXPECT_EQ(file.readAll(), old);
   QStringList left = QDir(copy + "/Config").entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
   left.removeAll("filler");
-  EXPECT_EQ(left, QStringList{"Pelset.dll"});
+  EXPECT_EQ(left, (QStringList{".Pelset.dll.lock", "Pelset.dll"}));
   std::printf("told: %s (%d clicks)\n", full.reason(), played.clicks);
 
   desk.click(*menu, 48 + 16, 172 + 16);  // Exit

@@ -30,9 +30,9 @@ for ((round = 1; round <= rounds; round++)); do
   fi
   seen=$now
 done
-left=$(find "$dir/Config" -mindepth 1 -name '.*' | wc -l)
+left=$(find "$dir/Config" -mindepth 1 -name '.*' ! -name .Pelset.dll.lock | wc -l)
 "$writer" once "$dir"
-others=$(find "$dir/Config" -mindepth 1 ! -name Pelset.dll | wc -l)
+others=$(find "$dir/Config" -mindepth 1 ! -name Pelset.dll ! -name .Pelset.dll.lock | wc -l)
 if ((others > 0)); then
   echo "a later write left $others other files in the Config folder:"
   ls -a "$dir/Config"

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +13,10 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "board/form1_game_window.h"
+#include "platform/ini.h"
 #include "records/form5_completion_dialog.h"
 #include "records/module3_records_file.h"
 #include "records/record_check.h"
@@ -284,7 +289,9 @@ TEST_F(Completion, AFullDiskStoresNoneOfTheRecordsAndSaysWhereAndWhy) {
     ASSERT_EQ(h.host().messages.size(), 1u);
     EXPECT_EQ(h.host().messages[0],
               c.message + recordsFile().string() + ": File too large. The records file was left as it was.");
-    EXPECT_EQ(std::distance(fs::directory_iterator(recordsFile().parent_path()), {}), 1);
+    // Nothing left but the file and the writers' lock file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(recordsFile().parent_path()), {}), 2);
+    EXPECT_TRUE(fs::is_regular_file(recordsFile().parent_path() / ".Pelset.dll.lock"));
   }
 }
 
@@ -369,4 +376,84 @@ TEST_F(Completion, TheNameIsOneLineOfAtMost13LettersAndStoredAsShown) {
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(readAll()["EA.NAMCL"], c.shown);
   }
+}
+
+TEST_F(Completion, TwoCopiesClosingAtOnceKeepTheBetterOfEachRecordAndLoseNone) {
+  // Each beats the stored records and one of the other's: whichever stores first, the
+  // clicks record must end as Ann's and the time record as Bob's.
+  const struct { const char *name, *clicks, *seconds; } copies[] = {{"Ann", "30", "150"}, {"Bob", "35", "100"}};
+  for (int trial = 0; trial < 20; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    writeRecordsFile(kStored);
+    int gun[2];
+    ASSERT_EQ(::pipe(gun), 0);
+    pid_t pids[2];
+    for (int i = 0; i < 2; ++i) {
+      pids[i] = ::fork();
+      ASSERT_GE(pids[i], 0);
+      if (pids[i] == 0) {
+        ::close(gun[1]);
+        game(false, copies[i].clicks, copies[i].seconds);
+        char go;
+        if (::read(gun[0], &go, 1) != 0) ::_exit(3);  // both start when the pipe closes
+        finish(copies[i].name);
+        ::_exit(h.host().messages.empty() ? 0 : 1);
+      }
+    }
+    ::close(gun[0]);
+    ::close(gun[1]);
+    for (pid_t pid : pids) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy was told its record was not saved";
+    }
+    Records r = readAll();
+    EXPECT_EQ(r["EA.NAMCL"] + " " + r["EA.CLI1"] + " " + r["EA.TIE1"], "Ann 30 150");
+    EXPECT_EQ(r["EA.NAMTI"] + " " + r["EA.CLI2"] + " " + r["EA.TIE2"], "Bob 35 100");
+  }
+}
+
+TEST_F(Completion, ACloseWaitsForAnotherCopysSaveAndThenTestsAgainstIt) {
+  writeRecordsFile(kStored);
+  const std::string better = std::string(kStored).replace(std::string(kStored).find("CLI1=40"), 7, "CLI1=20");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  // Another copy in the middle of its save: it holds the lock, then stores a record of
+  // 20 clicks and ends.
+  pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    auto lock = platform::IniLock::take(Module3::RecordsFilePath(folder), std::chrono::milliseconds(0));
+    if (!lock) ::_exit(1);
+    if (::write(ready[1], "x", 1) != 1) ::_exit(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::ofstream(recordsFile(), std::ios::binary | std::ios::trunc) << better;
+    ::_exit(0);
+  }
+  char x;
+  ASSERT_EQ(::read(ready[0], &x, 1), 1);
+  // 25 clicks beat the 40 this copy saw, not the 20 stored meanwhile.
+  game(false, "25", "250");
+  EXPECT_TRUE(finish("Ann").prompt);
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(recordsBytes(), better);
+  EXPECT_TRUE(h.host().messages.empty());
+}
+
+TEST_F(Completion, ACloseThatCannotHaveTheLockInTimeTellsThePlayerAndLeavesTheFile) {
+  writeRecordsFile(kStored);
+  // Another copy that holds the records file's lock for longer than a save may wait.
+  auto held = platform::IniLock::take(Module3::RecordsFilePath(folder));
+  ASSERT_TRUE(held);
+  game(false, "30", "250");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(finish("Ann").prompt);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, platform::kIniLockWait);
+  ASSERT_EQ(h.host().messages.size(), 1u);
+  EXPECT_EQ(h.host().messages[0], "Your record could not be saved: " + recordsFile().string() +
+                                      ": locked by another program for more than 5 seconds. The records file was "
+                                      "left as it was.");
+  EXPECT_EQ(recordsBytes(), kStored);
 }

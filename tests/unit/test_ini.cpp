@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -372,7 +373,8 @@ TEST_F(IniFile, AFullDiskLeavesTheOldFileWholeWithNoTemporaryBehind) {
   EXPECT_EQ(why.path, file().string());
   EXPECT_EQ(why.reason, "File too large");
   EXPECT_EQ(slurp(file()), old);
-  EXPECT_EQ(entries(), std::vector<std::string>{"Pelset.dll"}) << "a temporary file was left behind";
+  EXPECT_EQ(entries(), (std::vector<std::string>{".Pelset.dll.lock", "Pelset.dll"}))
+      << "a temporary file was left behind";
 }
 
 TEST_F(IniFile, AReadOnlyFileIsLeftAsItIsForEveryUser) {
@@ -445,7 +447,7 @@ TEST_F(IniFile, ALinkIsReadThroughButNeverWrittenThrough) {
   EXPECT_NE(why.reason.find("symbolic link"), std::string::npos) << why.reason;
   EXPECT_EQ(slurp(elsewhere), theirs);
   EXPECT_TRUE(fs::is_symlink(file()));
-  EXPECT_EQ(entries(), std::vector<std::string>{"Pelset.dll"});
+  EXPECT_EQ(entries(), (std::vector<std::string>{".Pelset.dll.lock", "Pelset.dll"}));
 }
 
 TEST_F(IniFile, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
@@ -481,8 +483,70 @@ TEST_F(IniFile, AWriteRemovesTemporariesThatNoRunningWriteOwns) {
   for (const std::string& name : {goneTemp, earlierTemp, liveTemp, otherFile}) put(dir / "Config" / name, "[EA]\n");
 
   ASSERT_TRUE(writeProfileString("EA", "CLI1", "30", gamePath()));
-  EXPECT_EQ(entries(), (std::vector<std::string>{otherFile, liveTemp, "Pelset.dll"}));
+  EXPECT_EQ(entries(), (std::vector<std::string>{otherFile, liveTemp, ".Pelset.dll.lock", "Pelset.dll"}));
   EXPECT_EQ(read("EA", "CLI1"), "30");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IniFile, WhatStandsWhereTheLockFileBelongsIsNeverFollowedNorWaitedOn) {
+  const fs::path lock = dir / "Config" / ".Pelset.dll.lock";
+  const fs::path elsewhere = dir / "elsewhere";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"a link", [&] { fs::create_symlink(elsewhere, lock); }, "a symbolic link stands where the lock file belongs"},
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0666), 0); },
+       "not a regular file, where the lock file belongs"},
+      {"a folder", [&] { fs::create_directories(lock); }, "not a regular file, where the lock file belongs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir / "Config");
+    put(file(), "[EA]\nCLI1=40\n");
+    c.make();
+    // In a child, so that an open that waits on the pipe ends the test rather than hangs it.
+    EXPECT_EQ(support::runInChild(
+                  [&] {
+                    IniFailure why;
+                    if (writeProfileString("EA", "CLI1", "30", gamePath(), &why)) return 1;
+                    if (why.path != lock.string() || why.reason != c.reason) return 2;
+                    return read("EA", "CLI1") == "40" ? 0 : 3;
+                  },
+                  5000),
+              0);
+    EXPECT_EQ(slurp(file()), "[EA]\nCLI1=40\n");
+    EXPECT_FALSE(fs::exists(elsewhere));
+  }
+}
+
+TEST_F(IniFile, AFolderThatTakesNoNewFileIsToldAsSuchWhenTheLockFileCannotBeMade) {
+  put(file(), "[EA]\nCLI1=40\n");
+  auto tryWrite = [&] {
+    IniFailure why;
+    if (writeProfileString("EA", "CLI1", "30", gamePath(), &why)) return 1;
+    return why.path == (dir / "Config").string() && why.reason == "Permission denied" ? 0 : 2;
+  };
+  ::chmod(dir.c_str(), 0755);
+  ::chmod((dir / "Config").c_str(), 0555);
+  if (::geteuid() == 0) {
+    // The superuser writes anywhere: the folder's owner is asked instead.
+    EXPECT_EQ(support::runInChild([&] {
+                const uid_t nobody = 65534;
+                if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) return 9;
+                return tryWrite();
+              }),
+              0);
+  } else {
+    EXPECT_EQ(tryWrite(), 0);
+  }
+  EXPECT_EQ(slurp(file()), "[EA]\nCLI1=40\n");
+  EXPECT_FALSE(fs::exists(dir / "Config" / ".Pelset.dll.lock"));
+  ::chmod((dir / "Config").c_str(), 0755);
 }
 
 }  // namespace
