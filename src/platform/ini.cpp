@@ -478,14 +478,15 @@ bool allDigits(std::string_view s) {
   return true;
 }
 
-bool alnum(std::string_view s) {
+bool lowerHex(std::string_view s) {
   for (char c : s)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   return true;
 }
 
-// Temporary files are ".NAME.PID.NONCE.tmp", so that a later write can tell those whose
-// writer is gone. Earlier versions named them ".NAME.XXXXXX", with no owner to ask.
+// Temporary files are ".NAME.PID.NONCE.tmp" (NONCE: eight hex digits), so that a later
+// write can tell those whose writer is gone. Only that exact form is ever taken for ours:
+// the folder may hold a player's own files of like names (".NAME.backup", ".NAME.orig").
 bool isStaleTemporary(std::string_view entry, std::string_view base) {
   // Built by appends: GCC 12 warns falsely (-Wrestrict) on "." + string when inlined.
   std::string prefix = ".";
@@ -493,11 +494,14 @@ bool isStaleTemporary(std::string_view entry, std::string_view base) {
   prefix += '.';
   if (entry.substr(0, prefix.size()) != prefix) return false;
   std::string_view rest = entry.substr(prefix.size());
-  if (rest.size() == 6 && alnum(rest)) return true;
   constexpr std::string_view suffix = ".tmp";
   if (rest.size() <= suffix.size() || rest.substr(rest.size() - suffix.size()) != suffix) return false;
-  std::string_view pidText = rest.substr(0, rest.find('.'));
-  if (!allDigits(pidText) || pidText.size() > 9) return false;
+  rest.remove_suffix(suffix.size());
+  std::size_t dot = rest.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view pidText = rest.substr(0, dot), nonceText = rest.substr(dot + 1);
+  if (!allDigits(pidText) || pidText.size() > 9 || pidText[0] == '0') return false;
+  if (nonceText.size() != 8 || !lowerHex(nonceText)) return false;
   pid_t pid = pid_t(std::stol(std::string(pidText)));
   if (pid == ::getpid()) return false;
   return ::kill(pid, 0) != 0 && errno == ESRCH;
@@ -510,7 +514,12 @@ void removeStaleTemporaries(const std::string& dir, const std::string& base) {
   while (dirent* e = ::readdir(d))
     if (isStaleTemporary(e->d_name, base)) stale.emplace_back(e->d_name);
   ::closedir(d);
-  for (const std::string& name : stale) ::unlink((dir + "/" + name).c_str());
+  // Ours are regular files of our own user; anything else of that name is left alone.
+  struct stat st;
+  for (const std::string& name : stale) {
+    const std::string full = dir + "/" + name;
+    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlink(full.c_str());
+  }
 }
 
 // A new temporary file beside the target, open for writing; -1 with errno set on failure.

@@ -470,20 +470,40 @@ TEST_F(IniFile, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
   }
 }
 
-TEST_F(IniFile, AWriteRemovesTemporariesThatNoRunningWriteOwns) {
+TEST_F(IniFile, AWriteRemovesOnlyItsOwnTemporariesWhoseWriterIsGone) {
   put(file(), "[EA]\nCLI1=40\n");
   pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
   ASSERT_GT(gone, 0);
   ::waitpid(gone, nullptr, 0);
-  const std::string goneTemp = ".Pelset.dll." + std::to_string(gone) + ".0badf00d.tmp";
-  const std::string earlierTemp = ".Pelset.dll.a1B2c3";  // an earlier version's name
-  const std::string liveTemp = ".Pelset.dll." + std::to_string(::getppid()) + ".12345678.tmp";
-  const std::string otherFile = ".Other.dll.99999999.12345678.tmp";
-  for (const std::string& name : {goneTemp, earlierTemp, liveTemp, otherFile}) put(dir / "Config" / name, "[EA]\n");
+  const std::string dead = std::to_string(gone);
+  const std::string goneTemp = ".Pelset.dll." + dead + ".0badf00d.tmp";
+  const std::vector<std::string> kept = {
+      // A player's own copies beside the file, whatever they look like.
+      ".Pelset.dll.backup",
+      ".Pelset.dll.orig42",
+      ".Pelset.dll.2024v1",
+      ".Pelset.dll.a1B2c3",
+      ".Pelset.dll." + dead + ".backup.tmp",
+      ".Pelset.dll." + dead + ".0BADF00D.tmp",
+      ".Pelset.dll." + dead + ".0badf00.tmp",
+      ".Pelset.dll.0" + dead + ".0badf00d.tmp",
+      // A write of another running process, and another file's temporary.
+      ".Pelset.dll." + std::to_string(::getppid()) + ".12345678.tmp",
+      ".Other.dll.99999999.12345678.tmp",
+  };
+  put(dir / "Config" / goneTemp, "[EA]\n");
+  for (const std::string& name : kept) put(dir / "Config" / name, "mine " + name);
+  // Of our form but not a file of ours to remove: a folder.
+  const std::string folderTemp = ".Pelset.dll." + dead + ".00c0ffee.tmp";
+  fs::create_directories(dir / "Config" / folderTemp);
 
   ASSERT_TRUE(writeProfileString("EA", "CLI1", "30", gamePath()));
-  EXPECT_EQ(entries(), (std::vector<std::string>{otherFile, liveTemp, ".Pelset.dll.lock", "Pelset.dll"}));
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {".Pelset.dll.lock", "Pelset.dll", folderTemp});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries(), expected);
+  for (const std::string& name : kept) EXPECT_EQ(slurp(dir / "Config" / name), "mine " + name);
   EXPECT_EQ(read("EA", "CLI1"), "30");
 }
 
