@@ -70,9 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   forms::utf8Left(out, std::size_t(-1), &recount);
   CHECK(n == recount && n <= 254);
 
-  // Writing: refused exactly for what the format cannot hold, else stored in place, in the
-  // file as the text-level routine makes it.
-  bool storable = ini::validSectionName(section) && ini::validKeyName(key) && ini::validValue(value);
+  // Writing: refused exactly for what the format cannot hold and for a file in an encoding
+  // that is not read, else stored in place, in the file as the text-level routine makes it.
+  bool storable = ini::validSectionName(section) && ini::validKeyName(key) && ini::validValue(value) &&
+                  ini::parse(text).encoding != ini::Document::Encoding::Unknown;
   std::optional<std::string> after = ini::setValue(text, section, key, value);
   CHECK(after.has_value() == storable);
   CHECK(platform::writeProfileString(section, key, value, path) == storable);

@@ -28,6 +28,25 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LEBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BEBom = "\xFE\xFF";
 
+// Byte-order marks of encodings that are not read. UTF-32LE's begins with UTF-16LE's, so
+// these are looked for first.
+struct ForeignMark {
+  std::string_view bytes, name;
+};
+constexpr ForeignMark kForeignMarks[] = {
+    {{"\xFF\xFE\0\0", 4}, "UTF-32LE"},
+    {{"\0\0\xFE\xFF", 4}, "UTF-32BE"},
+    {"+/v8", "UTF-7"},
+    {"+/v9", "UTF-7"},
+    {"+/v+", "UTF-7"},
+    {"+/v/", "UTF-7"},
+    {"\xF7\x64\x4C", "UTF-1"},
+    {"\xDD\x73\x66\x73", "UTF-EBCDIC"},
+    {"\x0E\xFE\xFF", "SCSU"},
+    {"\xFB\xEE\x28", "BOCU-1"},
+    {"\x84\x31\x95\x33", "GB 18030"},
+};
+
 constexpr std::size_t npos = std::string_view::npos;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -290,6 +309,14 @@ std::string asUtf8(std::string_view text) {
 Document parse(std::string bytes) {
   Document doc;
   std::string_view b = bytes;
+  for (const ForeignMark& m : kForeignMarks) {
+    if (b.substr(0, m.bytes.size()) == m.bytes) {
+      doc.encoding = Document::Encoding::Unknown;
+      doc.encodingName = m.name;
+      doc.text = std::move(bytes);
+      return doc;
+    }
+  }
   if (b.substr(0, 2) == kUtf16LEBom || b.substr(0, 2) == kUtf16BEBom) {
     doc.encoding = b.substr(0, 2) == kUtf16LEBom ? Document::Encoding::Utf16LE : Document::Encoding::Utf16BE;
     doc.text = fromUtf16(b.substr(2), doc.encoding == Document::Encoding::Utf16BE);
@@ -308,12 +335,14 @@ std::string serialize(Document doc) {
     case Document::Encoding::Utf16BE:
       return std::string(kUtf16BEBom) + toUtf16(doc.text, true);
     case Document::Encoding::EightBit:
+    case Document::Encoding::Unknown:
       break;
   }
   return std::move(doc.text);
 }
 
 std::optional<std::string> findValue(const Document& doc, std::string_view section, std::string_view key) {
+  if (doc.encoding == Document::Encoding::Unknown) return std::nullopt;
   const std::string wantSection = asUtf8(section), wantKey = asUtf8(key);
   std::string_view text = doc.text;
   bool inSection = false;
@@ -338,6 +367,7 @@ std::optional<std::string> findValue(const Document& doc, std::string_view secti
 bool setValue(Document& doc, std::string_view section, std::string_view key, std::string_view value, bool* changed) {
   if (changed) *changed = false;
   if (!validSectionName(section) || !validKeyName(key) || !validValue(value)) return false;
+  if (doc.encoding == Document::Encoding::Unknown) return false;
   const std::string wantSection = asUtf8(section), wantKey = asUtf8(key);
   const std::string storedValue = stored(doc, encodeValue(asUtf8(value)));
   std::string& text = doc.text;
@@ -701,6 +731,9 @@ bool store(std::string_view path, const Decide& decide, const Fail& fail) {
   std::string updated;
   try {
     ini::Document doc = ini::parse(std::move(old));
+    if (doc.encoding == ini::Document::Encoding::Unknown)
+      return fail(t.file, "written in " + std::string(doc.encodingName) +
+                              ", a text encoding that is not read here; the file is not written into");
     bool changed = !existed;
     for (const IniEntry& e : entries) {
       bool one = false;

@@ -16,8 +16,10 @@
 // its ends (or an enclosing pair of quotes) would otherwise be lost. A value cannot hold a
 // line break.
 //
-// Text: a file with a UTF-16 byte-order mark is UTF-16 and stays so. Any other file is
-// 8-bit text in which each value that is valid UTF-8 reads as UTF-8 and any other reads as
+// Text: a file with a UTF-16 byte-order mark is UTF-16 and stays so. A file that starts
+// with any other byte-order mark but UTF-8's (UTF-32, UTF-7, ...) is in an encoding these
+// routines do not know: it holds no values and is never written. Any other file is 8-bit
+// text in which each value that is valid UTF-8 reads as UTF-8 and any other reads as
 // Windows-1252, so files of the Windows "ANSI" routines read as they were meant. Values
 // come back as UTF-8.
 //
@@ -57,11 +59,14 @@ namespace ini {
 
 // An INI file held in memory, as the routines below work on it.
 struct Document {
-  enum class Encoding { EightBit, Utf16LE, Utf16BE };
+  // Unknown: a byte-order mark of an encoding we do not read; such a document holds no
+  // values, takes none, and serializes to the bytes it was parsed from.
+  enum class Encoding { EightBit, Utf16LE, Utf16BE, Unknown };
   Encoding encoding = Encoding::EightBit;
-  std::string text;           // 8-bit: the file's bytes; UTF-16: the file as UTF-8
-  std::size_t bodyStart = 0;  // past a UTF-8 byte-order mark
-  bool ansi = false;          // 8-bit text that is not all valid UTF-8
+  std::string text;               // 8-bit and unknown: the file's bytes; UTF-16: the file as UTF-8
+  std::string_view encodingName;  // unknown: what its byte-order mark says, "UTF-32LE" etc.
+  std::size_t bodyStart = 0;      // past a UTF-8 byte-order mark
+  bool ansi = false;              // 8-bit text that is not all valid UTF-8
 };
 
 Document parse(std::string bytes);
@@ -73,8 +78,8 @@ std::optional<std::string> findValue(const Document& doc, std::string_view secti
 
 // Stores `value` under `section` and `key`: in place of the key's value, else at the end of
 // its section, else in a new section at the end of the file. False, with `doc` unchanged,
-// when a name or the value cannot be written (see the valid... checks). `changed`, when
-// given, tells whether the text changed.
+// when a name or the value cannot be written (see the valid... checks) or the document's
+// encoding is unknown. `changed`, when given, tells whether the text changed.
 bool setValue(Document& doc, std::string_view section, std::string_view key, std::string_view value,
               bool* changed = nullptr);
 
@@ -131,8 +136,8 @@ inline constexpr std::chrono::milliseconds kIniLockWait{5000};
 // (one level only). Nothing is written, and false returned with `failure` filled in when
 // given, when a name or value cannot be stored, the lock is not had within kIniLockWait
 // (or the lock file cannot be opened: a link, not a regular file, no permission), the file
-// is not a regular file (a link is not followed for writing), its
-// mode gives us no write permission (also when running as root), or it cannot be read or
+// is not a regular file (a link is not followed for writing), its encoding is unknown,
+// its mode gives us no write permission (also when running as root), or it cannot be read or
 // replaced. Temporary files that earlier writes of this file left behind (their process
 // is gone) are removed; no other file is.
 bool writeProfileStrings(const std::vector<IniEntry>& entries, std::string_view path, IniFailure* failure = nullptr);

@@ -297,6 +297,8 @@ TEST_F(Completion, AFullDiskStoresNoneOfTheRecordsAndSaysWhereAndWhy) {
 
 TEST_F(Completion, ARecordsFileThatMustNotBeReplacedIsLeftAndTheFailureTold) {
   const fs::path elsewhere = fs::path(folder) / "elsewhere.txt";
+  std::string utf32Stored("\xFF\xFE\0\0", 4);
+  for (char c : std::string(kStored)) utf32Stored += std::string(1, c) + std::string(3, '\0');
   const struct {
     const char* what;
     std::function<void()> make;
@@ -323,6 +325,9 @@ TEST_F(Completion, ARecordsFileThatMustNotBeReplacedIsLeftAndTheFailureTold) {
          return fs::is_symlink(recordsFile()) && s.str() == kStored;
        },
        "a symbolic link, which is not written through"},
+      {"in UTF-32, whose records cannot be read", [&] { writeRecordsFile(utf32Stored); },
+       [&] { return recordsBytes() == utf32Stored; },
+       "written in UTF-32LE, a text encoding that is not read here; the file is not written into"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

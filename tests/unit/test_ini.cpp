@@ -301,6 +301,42 @@ const WriteCase kWriteCases[] = {
     {"UTF-16 big-endian too", utf16(u"[EA]\n", true), {{"EA", "CLI1", "5"}}, utf16(u"[EA]\nCLI1=5\n", true)},
 };
 
+// UTF-32 file bytes, with the byte-order mark.
+std::string utf32(std::u32string_view text, bool bigEndian = false) {
+  std::u32string all = U"\uFEFF";
+  all += text;
+  std::string out;
+  for (char32_t u : all)
+    for (int i = 0; i < 4; ++i) out += char(u >> (8 * (bigEndian ? 3 - i : i)));
+  return out;
+}
+
+TEST_F(IniFile, AFileInAnEncodingNotReadHoldsNoValuesAndIsNeverWritten) {
+  const struct {
+    const char* encoding;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-32LE", utf32(U"[EA]\r\nNAMCL=Ann\r\nCLI1=40\r\n")},
+      {"UTF-32BE", utf32(U"[EA]\r\nNAMCL=Ann\r\nCLI1=40\r\n", true)},
+      {"UTF-7", "+/v8-[EA]\r\nNAMCL=Ann\r\nCLI1=40\r\n"},
+      {"GB 18030", "\x84\x31\x95\x33[EA]\r\nNAMCL=Ann\r\nCLI1=40\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    put(file(), c.bytes);
+    EXPECT_EQ(read("EA", "CLI1"), "");
+    std::string out;
+    EXPECT_EQ(platform::IniSnapshot(gamePath()).getString("EA", "NAMCL", "", out, 255), 0u);
+    IniFailure why;
+    EXPECT_FALSE(writeProfileStrings({{"EA", "NAMCL", "Bo"}, {"EA", "CLI1", "30"}}, gamePath(), &why));
+    EXPECT_EQ(why.path, file().string());
+    EXPECT_EQ(why.reason, std::string("written in ") + c.encoding +
+                              ", a text encoding that is not read here; the file is not written into");
+    EXPECT_EQ(slurp(file()), c.bytes);
+    EXPECT_FALSE(platform::ini::setValue(c.bytes, "EA", "CLI1", "30"));
+  }
+}
+
 TEST_F(IniFile, AWriteChangesOnlyWhatItWritesInTheFilesOwnWay) {
   for (const WriteCase& c : kWriteCases) {
     SCOPED_TRACE(c.what);
