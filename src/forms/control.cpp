@@ -103,17 +103,8 @@ void Timer::setInterval(int ms) {
 }
 
 void TextBox::setText(const std::string& t) {
-  // One line: each line break (CR LF, CR, LF, or a Unicode line or paragraph separator)
-  // becomes a blank.
-  std::string line;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t.compare(i, 2, "\r\n") == 0 || t.compare(i, 3, "\u2028") == 0 || t.compare(i, 3, "\u2029") == 0) {
-      i += t[i] == '\r' ? 1 : 2;
-      line += ' ';
-    } else {
-      line += (t[i] == '\r' || t[i] == '\n') ? ' ' : t[i];
-    }
-  }
+  // One line of plain text, cut after what is dropped from it.
+  std::string line = plainLine(t);
   std::string cut = maxLength_ > 0 ? std::string(utf8Left(line, std::size_t(maxLength_))) : line;
   if (cut == text_) return;
   text_ = std::move(cut);

@@ -228,7 +228,8 @@ class TextBox : public Control {
   TextBox(Form& owner, std::string name) : Control(owner, std::move(name), Kind::TextBox) {}
 
   const std::string& text() const { return text_; }
-  // One line (line breaks become blanks), cut to MaxLength characters (code points).
+  // One line of plain text (see plainLine: line breaks and control characters become
+  // blanks, direction overrides are dropped), cut to MaxLength characters (code points).
   void setText(const std::string& t);
   int maxLength() const { return maxLength_; }
   Color foreColor() const { return foreColor_; }

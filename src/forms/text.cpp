@@ -126,4 +126,25 @@ std::string_view utf8Left(std::string_view text, std::size_t letters, std::size_
   return text.substr(0, pos);
 }
 
+std::string plainLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = utf8SequenceLength(text, i);
+    auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    char32_t cp = n == 1 ? b(0) : n == 2 ? ((b(0) & 0x1F) << 6) | (b(1) & 0x3F) : 0;
+    if (n == 3) cp = ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    const bool control =
+        (n == 1 && (cp < 0x20 || cp == 0x7F)) || (n == 2 && cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+    const bool direction = (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+    if (control)
+      line += ' ';
+    else if (!direction)
+      line.append(text.substr(i, n));
+    // CR LF is one line break.
+    i += (cp == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : n;
+  }
+  return line;
+}
+
 }  // namespace forms

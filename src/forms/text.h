@@ -35,4 +35,11 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i);
 // one letter, and so is any byte that starts none. `count` receives the letters taken.
 std::string_view utf8Left(std::string_view text, std::size_t letters, std::size_t* count = nullptr);
 
+// Text as one line of plain characters that read as they were typed, as a text box holds
+// it: each line break (CR LF, CR, LF, NEL, U+2028, U+2029) and every other control
+// character (C0, DEL, C1) becomes a blank, and the bidirectional embedding, override and
+// isolate characters (U+202A to U+202E, U+2066 to U+2069), which would show the text in
+// another order, are dropped. Bytes that are not UTF-8 stay as they are.
+std::string plainLine(std::string_view text);
+
 }  // namespace forms

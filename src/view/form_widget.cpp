@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "forms/runtime.h"
+#include "forms/text.h"
 #include "platform/data_file.h"
 #include "platform/paths.h"
 #include "view/qt_color.h"
@@ -64,7 +65,7 @@ QScrollBar::add-page, QScrollBar::sub-page { background: none; }
            c(look.scrollTrack), c(look.scrollHandle), c(look.scrollHandleEdge), c(look.scrollHandleActive));
 }
 
-// Keeps a text box's text as the runtime keeps it: one line, line breaks made blanks, and
+// Keeps a text box's text as the runtime keeps it: one line of plain text (plainLine), and
 // at most MaxLength letters. Letters are code points, not UTF-16 units, so a character
 // outside the Basic Multilingual Plane counts once and is never cut in half. What is too
 // much is taken from just before the cursor, which is the end of what was typed or pasted.
@@ -73,13 +74,12 @@ class OneLineValidator : public QValidator {
   OneLineValidator(int maxChars, QObject* parent) : QValidator(parent), max_(maxChars) {}
 
   State validate(QString& text, int& pos) const override {
-    for (int i = 0; i < text.size(); ++i) {
-      const QChar c = text[i];
-      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-        text.remove(i + 1, 1);
-        if (pos > i + 1) --pos;
-      }
-      if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) text[i] = u' ';
+    // The text box's own rule for one line of plain text, so that the box shows what the
+    // form holds; the cursor stays after what was typed or pasted.
+    const QString plain = QString::fromStdString(forms::plainLine(text.toStdString()));
+    if (plain != text) {
+      pos = int(QString::fromStdString(forms::plainLine(text.left(pos).toStdString())).size());
+      text = plain;
     }
     if (max_ <= 0) return Acceptable;
     qsizetype excess = text.toUcs4().size() - max_;

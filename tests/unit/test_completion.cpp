@@ -364,6 +364,14 @@ TEST_F(Completion, TheNameIsOneLineOfAtMost13LettersAndStoredAsShown) {
       {"Ann\r\nLee\nX\rY\u2028Z", "Ann Lee X Y Z"},
       {fourteen, fourteen.substr(0, 13 * smile.size())},
       {"Zo\xC3\xAB " + fourteen, "Zo\xC3\xAB " + fourteen.substr(0, 9 * smile.size())},
+      // Pasted controls become blanks; direction overrides go and leave room for letters.
+      {"\x01"
+       "Ann\x1B[0m\vB\f\xC2\x85"
+       "C",
+       " Ann [0m B  C"},
+      {"\u202E\u2066"
+       "abcdefghijklm\u2069",
+       "abcdefghijklm"},
   };
   for (const auto& c : cases) {
     writeRecordsFile("");

@@ -58,3 +58,28 @@ TEST(ToInt16, RoundsHalfToEvenAndRefusesOutOfRange) {
   EXPECT_FALSE(toInt16(32767.5, &v));
   EXPECT_FALSE(toInt16(36000, &v));
 }
+
+TEST(PlainLine, BlanksLineBreaksAndControlsAndDropsDirectionOverrides) {
+  const struct {
+    const char* what;
+    std::string typed, kept;
+  } cases[] = {
+      {"plain text and other scripts stay", "Zo\xC3\xAB \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xF0\x9F\x98\x80",
+       "Zo\xC3\xAB \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xF0\x9F\x98\x80"},
+      {"line breaks, CR LF as one", "a\r\nb\rc\nd\u2028e\u2029f\xC2\x85g", "a b c d e f g"},
+      {"C0 controls and DEL", std::string("S\x01O\x1B[31mH\tV\vF\f\x7F\0X", 17), "S O [31mH V F   X"},
+      {"C1 controls",
+       "a\xC2\x80"
+       "b\xC2\x9B"
+       "c\xC2\x9F"
+       "d\xC2\xA0"
+       "e",
+       "a b c d\xC2\xA0"
+       "e"},
+      {"embeddings, overrides, isolates dropped", "\u202Ebob\u202C \u202A\u202B\u202D\u2066\u2067\u2068x\u2069",
+       "bob x"},
+      {"marks and joiners beside them stay", "\u200E\u200D\u2069\u206A", "\u200E\u200D\u206A"},
+      {"bytes that are not UTF-8 stay", "a\xE9\xC2z", "a\xE9\xC2z"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(forms::plainLine(c.typed), c.kept) << c.what;
+}

@@ -565,6 +565,15 @@ TEST_F(QtView, ATextBoxTakesOneLineOfAtMostItsLimitInLettersAndShowsWhatItHolds)
       {"Ann\r\nLee\nX" + QString(QChar::LineSeparator) + "Y", "Ann Lee X Y"},
       {"abcdefghijkl" + smile + "z", "abcdefghijkl" + smile},
       {"abcdefghijklm" + smile, "abcdefghijklm"},
+      // Controls become blanks, direction overrides go before the limit is counted.
+      {QString::fromUtf8("\x01"
+                         "Ann\x1B\vB\f\xC2\x85"
+                         "C"),
+       " Ann  B  C"},
+      {QString::fromUtf8("\xE2\x80\xAE"
+                         "bob\xE2\x81\xA6"
+                         "abcdefghij\xE2\x81\xA9"),
+       "bobabcdefghij"},
   };
   for (const auto& c : cases) {
     edit->clear();
@@ -584,6 +593,17 @@ TEST_F(QtView, ATextBoxTakesOneLineOfAtMostItsLimitInLettersAndShowsWhatItHolds)
   edit->backspace();
   edit->insert(QString::fromUtf8("\xC3\xA9"));
   EXPECT_EQ(f.Name.text(), ("\xC3\xA9nn" + smile.repeated(10)).toStdString());
+
+  // A paste in the middle: the cursor stays just after what was pasted.
+  edit->clear();
+  QTest::keyClicks(edit, "Anna");
+  edit->setCursorPosition(2);
+  edit->insert(
+      QString::fromUtf8("\xE2\x80\xAE"
+                        "x\ty"));
+  EXPECT_EQ(edit->text(), "Anx yna");
+  EXPECT_EQ(edit->cursorPosition(), 5);
+  EXPECT_EQ(f.Name.text(), "Anx yna");
   f.Unload();
 }
 
