@@ -135,11 +135,11 @@ inline constexpr std::chrono::milliseconds kIniLockWait{5000};
 // them land or none does. The folder that holds the file is created when it is missing
 // (one level only). Nothing is written, and false returned with `failure` filled in when
 // given, when a name or value cannot be stored, the lock is not had within kIniLockWait
-// (or the lock file cannot be opened: a link, not a regular file, no permission), the file
-// is not a regular file (a link is not followed for writing), its encoding is unknown,
-// its mode gives us no write permission (also when running as root), or it cannot be read or
-// replaced. Temporary files that earlier writes of this file left behind (their process
-// is gone) are removed; no other file is.
+// (or the lock file cannot be opened: a link, not a regular file, no permission), the
+// file is not a regular file (a link is not followed for writing), its encoding is
+// unknown, its mode gives us no write permission (also when running as root), or it
+// cannot be read or replaced. Temporary files that earlier writes of this file left
+// behind (their process is gone) are removed; no other file is.
 bool writeProfileStrings(const std::vector<IniEntry>& entries, std::string_view path, IniFailure* failure = nullptr);
 
 // A read, a decision and a write as one step: under the lock, `decide` is given the file

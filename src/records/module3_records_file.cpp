@@ -36,13 +36,6 @@ bool WriteIniValue(const std::string& filePath, const std::string& section, cons
   return platform::writeProfileString(section, key, value, filePath, failure);
 }
 
-bool WriteIniValues(const std::string& filePath, const std::string& section, const std::vector<IniValue>& values,
-                    platform::IniFailure* failure) {
-  std::vector<platform::IniEntry> entries;
-  for (const IniValue& v : values) entries.push_back({section, v.key, v.value});
-  return platform::writeProfileStrings(entries, filePath, failure);
-}
-
 bool UpdateIniValues(const std::string& filePath, const std::string& section,
                      const std::function<std::vector<IniValue>(const StoredValue& stored)>& decide,
                      platform::IniFailure* failure) {

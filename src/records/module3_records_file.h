@@ -27,20 +27,18 @@ std::vector<std::string> ReadIniValues(const std::string& filePath, const std::v
 bool WriteIniValue(const std::string& filePath, const std::string& section, const std::string& key,
                    const std::string& value, platform::IniFailure* failure = nullptr);
 
-// Stores several values of one section, in their order, in one replacement of the file:
-// all of them are stored or none is (the file is then left as it was).
+// Values of one section, as UpdateIniValues stores them.
 struct IniValue {
   std::string key, value;
 };
-bool WriteIniValues(const std::string& filePath, const std::string& section, const std::vector<IniValue>& values,
-                    platform::IniFailure* failure = nullptr);
 
 // Reads values and stores what `decide` makes of them as one step that no other copy of
 // the game can come between: it holds the records file's lock from the reading until the
 // new file is in place, waiting for another copy's save a few seconds at most. `decide`
 // reads a value of `section` as ReadIniValue would (`stored("CLI1")`) and returns the
-// values to store there, in their order; none means nothing is written. Returns whether
-// they were stored; `failure`, when given, says why not (the file is then as it was).
+// values to store there, in their order, in one replacement of the file: all of them are
+// stored or none is; none returned means nothing is written. Returns whether they were
+// stored; `failure`, when given, says why not (the file is then as it was).
 using StoredValue = std::function<std::string(const std::string& key)>;
 bool UpdateIniValues(const std::string& filePath, const std::string& section,
                      const std::function<std::vector<IniValue>(const StoredValue& stored)>& decide,
