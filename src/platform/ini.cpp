@@ -8,11 +8,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <random>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -619,8 +623,44 @@ std::string lockPath(const Target& t) {
   return lock;
 }
 
+// Waits until `deadline` for the lock on `fd`: 0 when it is had, EWOULDBLOCK when the
+// time is over, else the error. The wait is a blocking flock on a thread of its own, which
+// the kernel wakes as soon as the holder lets go; looking again and again would seldom find
+// the lock free between two writes of a busy writer (waits of seconds were measured). A
+// wait given up leaves `fd` to that thread, which closes it when the lock comes (or the
+// program ends).
+int waitForLock(int fd, std::chrono::steady_clock::time_point deadline) {
+  struct Wait {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false, abandoned = false;
+    int err = 0;
+  };
+  auto w = std::make_shared<Wait>();
+  try {
+    std::thread([w, fd] {
+      int err = 0;
+      while (::flock(fd, LOCK_EX) != 0 && (err = errno) == EINTR) err = 0;
+      std::lock_guard<std::mutex> g(w->m);
+      if (w->abandoned) {
+        ::close(fd);
+        return;
+      }
+      w->done = true;
+      w->err = err;
+      w->cv.notify_one();
+    }).detach();
+  } catch (const std::system_error& e) {
+    return e.code().value();
+  }
+  std::unique_lock<std::mutex> g(w->m);
+  if (w->cv.wait_until(g, deadline, [&] { return w->done; })) return w->err;
+  w->abandoned = true;
+  return EWOULDBLOCK;
+}
+
 // Opens the lock file beside the target, making it when it is missing, and takes its
-// lock, trying again every few milliseconds until `wait` is over. The lock file is opened
+// lock, waiting for it until `wait` is over. The lock file is opened
 // as nothing but a regular file of its own (no link followed, no wait on a pipe); when it
 // may not be written it is opened for reading, which flock takes as well. -1 after
 // `fail` on failure.
@@ -649,27 +689,20 @@ int takeLock(const Target& t, std::chrono::milliseconds wait, const Fail& fail) 
     fail(lock, "not a regular file, where the lock file belongs");
     return -1;
   }
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  auto pause = std::chrono::milliseconds(1);
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-    int err = errno;
-    if (err == EINTR) continue;
-    if (err != EWOULDBLOCK) {
-      ::close(fd);
-      fail(lock, std::string("cannot be locked: ") + std::strerror(err));
-      return -1;
-    }
-    auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) {
-      ::close(fd);
-      fail(t.file, "locked by another program for more than " +
-                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) + " seconds");
-      return -1;
-    }
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
-    pause = std::min(pause * 2, std::chrono::milliseconds(16));
+  int err = 0;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (err = errno) == EINTR) {
   }
+  if (err == 0) return fd;
+  if (err == EWOULDBLOCK && wait.count() > 0) err = waitForLock(fd, std::chrono::steady_clock::now() + wait);
+  if (err == 0) return fd;
+  if (err == EWOULDBLOCK) {  // the waiting thread has the file now
+    fail(t.file, "locked by another program for more than " +
+                     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) + " seconds");
+    return -1;
+  }
+  ::close(fd);
+  fail(lock, std::string("cannot be locked: ") + std::strerror(err));
+  return -1;
 }
 
 // The writers' common path: folder, lock, decision, replacement. `decide` is called with
