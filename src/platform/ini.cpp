@@ -690,18 +690,20 @@ int takeLock(const Target& t, std::chrono::milliseconds wait, const Fail& fail) 
     return -1;
   }
   int err = 0;
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (err = errno) == EINTR) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (err = errno) == EINTR) err = 0;
+  if (err == 0) return fd;
+  bool handedOver = false;  // to a waiting thread, which closes the file
+  if (err == EWOULDBLOCK && wait.count() > 0) {
+    err = waitForLock(fd, std::chrono::steady_clock::now() + wait);
+    if (err == 0) return fd;
+    handedOver = err == EWOULDBLOCK;
   }
-  if (err == 0) return fd;
-  if (err == EWOULDBLOCK && wait.count() > 0) err = waitForLock(fd, std::chrono::steady_clock::now() + wait);
-  if (err == 0) return fd;
-  if (err == EWOULDBLOCK) {  // the waiting thread has the file now
+  if (!handedOver) ::close(fd);
+  if (err == EWOULDBLOCK)
     fail(t.file, "locked by another program for more than " +
                      std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) + " seconds");
-    return -1;
-  }
-  ::close(fd);
-  fail(lock, std::string("cannot be locked: ") + std::strerror(err));
+  else
+    fail(lock, std::string("cannot be locked: ") + std::strerror(err));
   return -1;
 }
 

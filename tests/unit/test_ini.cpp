@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "forms/text.h"
 #include "platform/ini.h"
@@ -603,6 +605,37 @@ TEST_F(IniFile, AFolderThatTakesNoNewFileIsToldAsSuchWhenTheLockFileCannotBeMade
   EXPECT_EQ(slurp(file()), "[EA]\nCLI1=40\n");
   EXPECT_FALSE(fs::exists(dir / "Config" / ".Pelset.dll.lock"));
   ::chmod((dir / "Config").c_str(), 0755);
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t openFiles() {
+  return std::size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+TEST_F(IniFile, TheWritersLockIsHadByOneAtATimeAndLetGoWithItsHolder) {
+  put(file(), "[EA]\nCLI1=40\n");
+  const std::size_t before = openFiles();
+  {
+    auto held = platform::IniLock::take(gamePath());
+    ASSERT_TRUE(held);
+    for (auto wait : {std::chrono::milliseconds(0), std::chrono::milliseconds(50)}) {
+      IniFailure why;
+      EXPECT_FALSE(platform::IniLock::take(gamePath(), wait, &why));
+      EXPECT_EQ(why.path, file().string());
+      EXPECT_NE(why.reason.find("locked by another program"), std::string::npos) << why.reason;
+    }
+    EXPECT_EQ(openFiles(), before + 2) << "the held lock, and the wait that was given up";
+  }
+  // The given-up wait gets the lock once it is let go, and lets go of it at once.
+  auto again = platform::IniLock::take(gamePath(), std::chrono::milliseconds(1000));
+  EXPECT_TRUE(again);
+  again.reset();
+  for (int i = 0; i < 100 && openFiles() != before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(openFiles(), before);
+  EXPECT_TRUE(writeProfileString("EA", "CLI1", "30", gamePath()));
 }
 
 }  // namespace
