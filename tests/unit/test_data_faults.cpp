@@ -172,12 +172,6 @@ const PictureCase kPictureCases[] = {
 
 void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.file << " at " << c.when; }
 
-// "Data/Images/.../Prevw/1.pic" -> "Prevw\1.pic", as the message names it.
-std::string tail(const std::string& relative) {
-  fs::path p(relative);
-  return p.parent_path().filename().string() + "\\" + p.filename().string();
-}
-
 class PictureFaults : public DataFaults, public ::testing::WithParamInterface<std::tuple<PictureCase, Fault>> {};
 
 TEST_P(PictureFaults, AreNamedToThePlayerWhoStaysInAUsableMenu) {
