@@ -40,7 +40,8 @@ Form5::Form5(forms::Runtime& rt) : forms::Form(rt, "Form5") {
   Image1.place(-60, -30, 6360, 1500);
 
   Label3.onClick = [this] { Label3_Click(); };
-  onCloseRequest = [this] { Label3_Click(); };  // closed from the desktop: Close, the record kept
+  // Closed from the desktop: gone without storing anything; the game goes on as after Close.
+  onCloseRequest = [this] { Unload(); };
 }
 
 void Form5::Form_Load() {

@@ -971,6 +971,53 @@ TEST(EndToEnd, UnderAWindowManagerEachWindowClosesByItsOwnWayOut) {
   EXPECT_EQ(desk.game().exitCode(), 0);
 }
 
+TEST(EndToEnd, UnderAWindowManagerTheCompletionDialogClosedFromTheDesktopStoresNothing) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString copy = tmp.path() + "/tessaly";
+  ASSERT_TRUE(copyTree(kProgramDir, copy, {"Pelset.dll"}));
+  const QString recordsFile = copy + "/Config/Pelset.dll";
+  // Records that any solved game beats, both of them: the name is asked for.
+  const QByteArray old = "[EA]\r\nNAMCL=Eve\r\nCLI1=999\r\nTIE1=9999\r\nNAMTI=Eli\r\nCLI2=999\r\nTIE2=9999\r\n";
+  {
+    QFile file(recordsFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+  }
+
+  Desktop desk(true);
+  ASSERT_TRUE(desk.ok()) << desk.why();
+  ASSERT_TRUE(desk.startGame(copy));
+  auto menu = desk.waitForWindow(351, 275);
+  ASSERT_TRUE(menu) << "the menu window did not appear";
+  QThread::msleep(300);
+  Played played;
+  ASSERT_NO_FATAL_FAILURE(playPictureOneToTheEnd(desk, *menu, copy, "w", played));
+
+  auto dialog = desk.waitForWindow(416, 97);
+  ASSERT_TRUE(dialog) << "no completion dialog after the last move";
+  QThread::msleep(300);
+  desk.type("Annabel");
+  QThread::msleep(200);
+  desk.shot("05w-name-typed");
+  desk.keyTo(*dialog, "alt+F4");
+  EXPECT_TRUE(desk.windowGone(*dialog)) << "the completion dialog did not close";
+  menu = desk.waitForWindow(351, 275);
+  ASSERT_TRUE(menu) << "the menu did not come back";
+  EXPECT_TRUE(desk.windowGone(played.game)) << "the game window stayed";
+  desk.shot("06w-menu-after-close");
+
+  QFile file(recordsFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), old);
+
+  desk.click(*menu, 48 + 16, 172 + 16);  // Exit
+  auto records = desk.waitForWindow(360, 293);
+  ASSERT_TRUE(records) << "Exit did not show the records and about window";
+  desk.click(*records, 188, 268);
+  ASSERT_TRUE(desk.game().waitForFinished(10000)) << "Close did not end the program";
+  EXPECT_EQ(desk.game().exitCode(), 0);
+}
+
 TEST(EndToEnd, OnAWaylandDesktopWithAnXServerNothingIsSaidOfWayland) {
   Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.why();

@@ -1,11 +1,16 @@
 // A close request from the desktop (a window manager's close, Alt+F4) takes each window's
 // own way out: the menu's Exit, the game window's Stop, the Close of the help window, of
-// the records window and of the completion dialog.
+// the records window; the completion dialog goes without storing a record.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "board/board_geometry.h"
 #include "board/form1_game_window.h"
+#include "board/module1_board_helpers.h"
 #include "records/form4_records_window.h"
 #include "records/form5_completion_dialog.h"
 #include "records/module3_records_file.h"
@@ -83,26 +88,45 @@ TEST_F(DesktopClose, TheHelpWindowClosesBackToTheMenuWhichWaitsBehindIt) {
   EXPECT_TRUE(h.rt().acceptsInput(menu));
 }
 
-TEST_F(DesktopClose, TheCompletionDialogStoresTheRecordAsItsCloseDoes) {
+// Only the dialog's Close stores a record: closed from the desktop it goes without a
+// trace, and the solved game returns to the menu as after the Close.
+TEST_F(DesktopClose, TheCompletionDialogGoesWithoutStoringAndTheMenuComesBack) {
+  const std::filesystem::path file = std::filesystem::path(folder) / "Config" / "Pelset.dll";
+  const std::string before = "[EA]\r\nNAMCL=Eve\r\nCLI1=999\r\nTIE1=9999\r\nNAMTI=Eli\r\nCLI2=999\r\nTIE2=9999\r\n";
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << before;
+
+  // A Normal board one click from solved: the last tile beside its home, the blank there.
   Form1& game = h.load<Form1>();
   game.ImEPrev.setVisible(true);
   game.ImGPrev.setVisible(false);
-  game.LbClicks.setCaption("31");
+  EnableNormalTiles(h.rt(), true);
+  BoardGeometry::Exchange(game.ImE11, game.ImENo);
+  game.LbClicks.setCaption("30");
   game.LbSecs.setCaption("95");
-  h.load<Form5>();
-  CheckNewRecord(h.rt());  // no records file: both records are beaten and the name asked
+  game.Show();
+  gs.mci.commands.clear();
+  bool asked = false;
   h.whenModal([&](forms::Form& f) {
+    ASSERT_EQ(f.className(), "Form5");
     auto& dialog = static_cast<Form5&>(f);
-    ASSERT_TRUE(dialog.Text1.visible());
+    asked = dialog.Text1.visible();  // both stored records are beaten
     h.type(dialog.Text1, "Kim");
     h.requestClose(dialog);
   });
-  h.rt().find<Form5>()->ShowModal();
+  h.click(game.ImE11);
+
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(h.host().modals, std::vector<std::string>{"Form5"});
   EXPECT_FALSE(h.rt().isLoaded<Form5>());
-  const std::string file = Module3::RecordsFilePath(folder);
-  EXPECT_EQ(Module3::ReadIniValue(file, "EA", "NAMCL"), "Kim");
-  EXPECT_EQ(Module3::ReadIniValue(file, "EA", "CLI1"), "31");
-  EXPECT_EQ(Module3::ReadIniValue(file, "EA", "TIE2"), "95");
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+  EXPECT_FALSE(h.rt().isLoaded<Form1>());
+  ASSERT_TRUE(h.rt().isLoaded<Form2>()) << "Back did not follow";
+  EXPECT_TRUE(h.rt().acceptsInput(*h.rt().find<Form2>()));
+  // The dialog's load stopped the game tune; Back opens the intro tune again.
+  ASSERT_GE(gs.mci.commands.size(), 2u);
+  EXPECT_EQ(gs.mci.commands.back(), "PLAY INTRO FROM 0");
 }
 
 }  // namespace
