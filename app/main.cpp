@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/pictures.h"
 #include "platform/sequencer.h"
+#include "platform/start_environment.h"
 #include "platform/url_opener.h"
 #include "platform/window_system.h"
 #include "shell/window_navigation.h"
@@ -42,19 +43,15 @@ class FirstPaint : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What the player started the game with, before the game changes anything: the browser
+  // gets that.
+  platform::KeepStartEnvironment();
   // The game takes no arguments: Qt sees only the program name.
   (void)argc;
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   // The environment is settled first: nothing may change it once other threads run.
-  // The plain event dispatcher wakes up for the 16 ms clocks at a fraction of the cost of
-  // the GLib one.
-  qputenv("QT_NO_GLIB", "1");
-  platform::ChoosePreferredQtPlatform();
-  platform::AvoidFutileBusLaunch();
-  // Drawing through shared memory makes every repaint wait for the X server's answer, which
-  // wakes a second thread and this one again; the game's repaints are a few small labels.
-  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+  platform::SetToolkitEnvironment();
 
   // What the first window needs besides the toolkit is read on threads of their own while
   // the toolkit starts: the font configuration (then the toolkit's list of fonts), and the

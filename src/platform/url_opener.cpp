@@ -8,21 +8,25 @@
 #include <cerrno>
 #include <csignal>
 
-extern char** environ;
+#include "platform/start_environment.h"
 
 namespace platform {
-namespace {
 
-// Starts `program` (looked up on PATH) with `args`, never through a shell, its standard
-// streams on /dev/null: the opener and the browser it starts talk on their own streams
-// (with no browser, a screenful of errors), and none of it belongs on the game's terminal.
-// The program is started from a short-lived child that is waited for at once, so it is
-// nobody's child here and leaves no zombie behind, however long the browser lives.
-bool SpawnDetached(const std::string& program, const std::vector<std::string>& args, char* const envp[]) {
+// Never through a shell, its standard streams on /dev/null: the opener and the browser it
+// starts talk on their own streams (with no browser, a screenful of errors), and none of it
+// belongs on the game's terminal. The program is started from a short-lived child that is
+// waited for at once, so it is nobody's child here and leaves no zombie behind, however
+// long the browser lives.
+bool SpawnDetached(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& environment) {
+  // Made before the fork: the child only starts the program.
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
 
   posix_spawn_file_actions_t streams;
   if (posix_spawn_file_actions_init(&streams) != 0) return false;
@@ -46,7 +50,7 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
     const pid_t go = ::fork();
     if (go == 0) {
       pid_t child = 0;
-      ::_exit(posix_spawnp(&child, argv[0], &streams, &attributes, argv.data(), envp) == 0 ? 0 : 127);
+      ::_exit(posix_spawnp(&child, argv[0], &streams, &attributes, argv.data(), envp.data()) == 0 ? 0 : 127);
     }
     int status = 0;
     while (go > 0 && ::waitpid(go, &status, 0) < 0 && errno == EINTR) {
@@ -58,16 +62,11 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
   return started;
 }
 
-}  // namespace
-
-DesktopOpener::DesktopOpener()
-    : launch_([](const std::string& program, const std::vector<std::string>& args) {
-        return SpawnDetached(program, args, environ);
-      }) {}
-
 void DesktopOpener::open(const std::string& url) {
   if (url.empty()) return;
-  launch_("xdg-open", {url});  // whether a browser came up is not the game's to tell
+  // The player's environment, not the one the game set for its toolkit; whether a browser
+  // came up is not the game's to tell.
+  launch_("xdg-open", {url}, StartEnvironment());
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/window_system.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,6 +44,17 @@ void AvoidFutileBusLaunch() {
   if (auto futile = FutileBusLaunchAddress(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"),
                                            std::string("/usr/bin:") + (path ? path : "/bin:/usr/bin")))
     ::setenv("DBUS_SESSION_BUS_ADDRESS", futile->c_str(), 1);
+}
+
+void SetToolkitEnvironment() {
+  // The plain event dispatcher wakes up for the 16 ms clocks at a fraction of the cost of
+  // the GLib one.
+  ::setenv("QT_NO_GLIB", "1", 1);
+  ChoosePreferredQtPlatform();
+  AvoidFutileBusLaunch();
+  // Drawing through shared memory makes every repaint wait for the X server's answer, which
+  // wakes a second thread and this one again; the game's repaints are a few small labels.
+  ::setenv("QT_XCB_NO_MITSHM", "1", 0);
 }
 
 }  // namespace platform

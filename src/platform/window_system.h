@@ -29,4 +29,11 @@ std::optional<std::string> FutileBusLaunchAddress(const char* busAddress, const 
 // other threads run.
 void AvoidFutileBusLaunch();
 
+// Everything the game sets in its own environment for the toolkit, in order: the plain
+// event dispatcher (QT_NO_GLIB), the window system, no futile bus launch, no drawing
+// through shared memory (QT_XCB_NO_MITSHM). Call before the application object exists and
+// other threads run; the environment before it is what the player's programs get
+// (StartEnvironment).
+void SetToolkitEnvironment();
+
 }  // namespace platform

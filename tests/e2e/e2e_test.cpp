@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -1016,6 +1017,59 @@ TEST(EndToEnd, UnderAWindowManagerTheCompletionDialogClosedFromTheDesktopStoresN
   desk.click(*records, 188, 268);
   ASSERT_TRUE(desk.game().waitForFinished(10000)) << "Close did not end the program";
   EXPECT_EQ(desk.game().exitCode(), 0);
+}
+
+// The browser gets the environment the player started the game with, not the one the game
+// sets for itself, whether the player had set those variables or not.
+TEST(EndToEnd, TheBrowserIsStartedWithThePlayersEnvironment) {
+  QTemporaryDir fake;
+  ASSERT_TRUE(fake.isValid());
+  const QString report = fake.filePath("environment");
+  {
+    QFile script(fake.filePath("xdg-open"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QString("#!/bin/sh\ncat /proc/$$/environ > '%1.part' && mv '%1.part' '%1'\n").arg(report).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  const std::map<QString, QString> cases[] = {
+      {},
+      {{"QT_QPA_PLATFORM", "xcb"},
+       {"QT_NO_GLIB", "0"},
+       {"QT_XCB_NO_MITSHM", "0"},
+       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent-player-bus"}},
+  };
+  for (const auto& player : cases) {
+    SCOPED_TRACE(player.empty() ? "nothing set by the player" : "all set by the player");
+    QFile::remove(report);
+    Desktop desk;
+    ASSERT_TRUE(desk.ok()) << desk.why();
+    std::map<QString, QString> extra = player;
+    extra["PATH"] = fake.path() + ":" + qEnvironmentVariable("PATH");
+    ASSERT_TRUE(desk.startGame(kProgramDir, extra));
+    // What the game was started with, as startGame makes it.
+    QProcessEnvironment started = desk.game().processEnvironment();
+    QStringList expected = started.toStringList();
+    expected.sort();
+
+    auto menu = desk.waitForWindow(351, 275);
+    ASSERT_TRUE(menu) << "the menu window did not appear";
+    desk.click(*menu, 48 + 16, 68 + 16);  // Play
+    auto game = desk.waitForWindow(684, 495);
+    ASSERT_TRUE(game) << "the game window did not appear";
+    QThread::msleep(300);
+    desk.click(*game, 392 + 128, 472 + 7);  // the link under the board
+    QFile seen(report);
+    for (int i = 0; i < 50 && !seen.exists(); ++i) QThread::msleep(100);
+    ASSERT_TRUE(seen.open(QIODevice::ReadOnly)) << "the link did not start xdg-open";
+    QStringList got = QString::fromUtf8(seen.readAll()).split(QChar(0), Qt::SkipEmptyParts);
+    got.sort();
+    EXPECT_EQ(got.join('\n').toStdString(), expected.join('\n').toStdString());
+    for (const char* name : {"QT_QPA_PLATFORM", "QT_NO_GLIB", "QT_XCB_NO_MITSHM", "DBUS_SESSION_BUS_ADDRESS"})
+      EXPECT_EQ(got.filter(QRegularExpression(QString("^%1=").arg(name))).join(' ').toStdString(),
+                started.contains(name) ? (QString(name) + "=" + started.value(name)).toStdString() : "")
+          << name;
+  }
 }
 
 TEST(EndToEnd, OnAWaylandDesktopWithAnXServerNothingIsSaidOfWayland) {
