@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -46,6 +47,12 @@ int main(int argc, char** argv) {
   // What the player started the game with, before the game changes anything: the browser
   // gets that.
   platform::KeepStartEnvironment();
+  // Without a desktop to show on, say so in one line, as desktop programs do (the toolkit
+  // would abort, with advice that does not fit).
+  if (const auto missing = platform::MissingDesktop()) {
+    std::fprintf(stderr, "tessaly-puzzle: %s\n", missing->c_str());
+    return 1;
+  }
   // The game takes no arguments: Qt sees only the program name.
   (void)argc;
   int qtArgc = 1;

@@ -1,7 +1,7 @@
 #include "platform/window_system.h"
 
-#include <stdlib.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <string_view>
@@ -44,6 +44,30 @@ void AvoidFutileBusLaunch() {
   if (auto futile = FutileBusLaunchAddress(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"),
                                            std::string("/usr/bin:") + (path ? path : "/bin:/usr/bin")))
     ::setenv("DBUS_SESSION_BUS_ADDRESS", futile->c_str(), 1);
+}
+
+std::optional<std::string> MissingDesktop(const char* qtPlatformVariable, const char* display,
+                                          const char* waylandDisplay,
+                                          const std::function<bool(const char* display)>& canOpenDisplay) {
+  const auto set = [](const char* v) { return v && *v; };
+  if (set(qtPlatformVariable)) return std::nullopt;
+  if (set(display)) {
+    if (canOpenDisplay(display)) return std::nullopt;
+    return std::string("needs a graphical desktop: cannot open display ") + display;
+  }
+  if (set(waylandDisplay)) return std::nullopt;
+  return "needs a graphical desktop: neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
+bool CanOpenXDisplay(const char* display) {
+  xcb_connection_t* connection = ::xcb_connect(display, nullptr);
+  const bool ok = ::xcb_connection_has_error(connection) == 0;
+  ::xcb_disconnect(connection);  // also frees a connection in error
+  return ok;
+}
+
+std::optional<std::string> MissingDesktop() {
+  return MissingDesktop(::getenv("QT_QPA_PLATFORM"), ::getenv("DISPLAY"), ::getenv("WAYLAND_DISPLAY"), CanOpenXDisplay);
 }
 
 void SetToolkitEnvironment() {

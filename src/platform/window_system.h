@@ -1,5 +1,6 @@
 #pragma once
 // Which of Qt's window systems the game runs on, and what of the desktop session it looks for.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,21 @@ std::optional<std::string> FutileBusLaunchAddress(const char* busAddress, const 
 // Applies that to the process environment (the library's own folder, then PATH); call before
 // other threads run.
 void AvoidFutileBusLaunch();
+
+// Why the game cannot show a window, as the one line the player is told; nothing when it
+// can, and nothing when the player chose Qt's platform (QT_QPA_PLATFORM), which then decides.
+// With no DISPLAY and no WAYLAND_DISPLAY there is no desktop to show on; with DISPLAY the
+// game runs on that X server (PreferredQtPlatform), so `canOpenDisplay` must reach it.
+std::optional<std::string> MissingDesktop(const char* qtPlatformVariable, const char* display,
+                                          const char* waylandDisplay,
+                                          const std::function<bool(const char* display)>& canOpenDisplay);
+
+// Whether an X server at `display` accepts a connection (then closed again): a millisecond
+// on a local server, far less than the toolkit's own start.
+bool CanOpenXDisplay(const char* display);
+
+// MissingDesktop for the process environment, with CanOpenXDisplay.
+std::optional<std::string> MissingDesktop();
 
 // Everything the game sets in its own environment for the toolkit, in order: the plain
 // event dispatcher (QT_NO_GLIB), the window system, no futile bus launch, no drawing

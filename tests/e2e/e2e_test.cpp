@@ -1072,6 +1072,32 @@ TEST(EndToEnd, TheBrowserIsStartedWithThePlayersEnvironment) {
   }
 }
 
+// Without a desktop to show on, one line says what is missing and the program ends with 1.
+TEST(EndToEnd, WithoutADesktopTheProgramSaysSoInOneLine) {
+  ASSERT_FALSE(QFile::exists("/tmp/.X11-unix/X149")) << "an X server at :149 spoils the test";
+  const struct {
+    std::map<QString, QString> set;
+    QString told;
+  } cases[] = {
+      {{}, "tessaly-puzzle: needs a graphical desktop: neither DISPLAY nor WAYLAND_DISPLAY is set\n"},
+      {{{"DISPLAY", ":149"}}, "tessaly-puzzle: needs a graphical desktop: cannot open display :149\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told.toStdString());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    for (const auto& [name, value] : c.set) env.insert(name, value);
+    QProcess game;
+    game.setProcessEnvironment(env);
+    game.start(kProgramDir + "/tessaly-puzzle", {});
+    ASSERT_TRUE(game.waitForFinished(10000));
+    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit) << "it crashed";
+    EXPECT_EQ(game.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(game.readAllStandardError()).toStdString(), c.told.toStdString());
+    EXPECT_EQ(QString::fromUtf8(game.readAllStandardOutput()).toStdString(), "");
+  }
+}
+
 TEST(EndToEnd, OnAWaylandDesktopWithAnXServerNothingIsSaidOfWayland) {
   Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.why();

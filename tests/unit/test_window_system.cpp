@@ -29,6 +29,40 @@ TEST(WindowSystem, X11WhereAnXServerIsAndThePlayersOwnChoiceWins) {
         << (c.qtPlatform ? c.qtPlatform : "(unset)") << ", " << (c.display ? c.display : "(unset)");
 }
 
+TEST(WindowSystem, WithoutADesktopThePlayerIsToldWhatIsMissing) {
+  struct Case {
+    const char* qtPlatform;
+    const char* display;
+    const char* wayland;
+    bool serverAnswers;
+    std::optional<std::string> told;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, false, "needs a graphical desktop: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"", "", "", false, "needs a graphical desktop: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {nullptr, ":149", nullptr, false, "needs a graphical desktop: cannot open display :149"},
+      {nullptr, ":149", "wayland-0", false, "needs a graphical desktop: cannot open display :149"},  // X11 is asked
+      {nullptr, ":0", nullptr, true, std::nullopt},
+      {nullptr, nullptr, "wayland-0", false, std::nullopt},  // Qt's Wayland
+      {"offscreen", nullptr, nullptr, false, std::nullopt},  // the player's choice: Qt decides
+      {"xcb", ":149", nullptr, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::string asked;
+    const auto told = platform::MissingDesktop(c.qtPlatform, c.display, c.wayland, [&](const char* display) {
+      asked = display;
+      return c.serverAnswers;
+    });
+    EXPECT_EQ(told, c.told) << (c.qtPlatform ? c.qtPlatform : "(unset)") << ", " << (c.display ? c.display : "(unset)")
+                            << ", " << (c.wayland ? c.wayland : "(unset)");
+    if (told && c.display && *c.display) {
+      EXPECT_EQ(asked, c.display);
+    }
+  }
+  EXPECT_FALSE(platform::CanOpenXDisplay(":149")) << "an X server at :149?";
+  EXPECT_FALSE(platform::CanOpenXDisplay("not a display"));
+}
+
 TEST(WindowSystem, ABusThatCannotBeLaunchedIsNamedAsOneThatFailsAtOnce) {
   support::TempFolder empty, runtime, launchers, lookalikes;
   std::ofstream(runtime.path() + "/bus") << "";  // stands for the session's socket
