@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "chrome/art_panels.h"
 #include "chrome/module2_window_region.h"
 
 namespace {
@@ -32,6 +33,7 @@ forms::Picture cutToWindow(const forms::Form& form, const forms::Picture& pictur
 }  // namespace
 
 void ApplyWindowShape(forms::Form& form) {
+  form.panels = ArtPanels::Of(form.className());
   // No region (no picture to build it from): the window keeps its whole rectangle.
   auto region = Module2::CreateRegionFromPicture(cutToWindow(form, form.picture()), kWhite);
   if (region)

@@ -45,6 +45,9 @@ class Form {
   bool centered = true;
   float screenLeft = -1, screenTop = -1;  // where an uncentred window first shows, twips
   std::vector<Picture> icons;             // the window icon in its sizes; empty: none
+  // Panels of the window's art, in pixels: a caption that starts on one keeps inside it,
+  // with a margin; any other caption keeps inside the window.
+  std::vector<PixelRect> panels;
   // The window's own way out, taken when the desktop asks to close it (a window manager's
   // close, Alt+F4); without one such a request is refused.
   std::function<void()> onCloseRequest;

@@ -44,6 +44,46 @@ QFont toQFont(const Font& f) {
   return q;
 }
 
+// Room a caption keeps from the edge of its panel, in pixels.
+constexpr int kCaptionMargin = 3;
+
+// The pixels a caption covers when drawn in `font` into `box`, in the same coordinates;
+// empty when it covers none.
+QRect inkOf(const QFont& font, const QRect& box, int flags, const QString& text) {
+  const QRect lines = QFontMetrics(font).boundingRect(box, flags, text);
+  const QRect area = box.united(lines).adjusted(-8, -8, 8, 8);  // slanted letters, underlines
+  QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  p.drawText(box.translated(-area.topLeft()), flags, text);
+  p.end();
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(row[x])) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  }
+  if (right < 0) return {};
+  return QRect(QPoint(left, top), QPoint(right, bottom)).translated(area.topLeft());
+}
+
+// The move along one axis that brings the ink [lo, hi] into [min, max], never moving it
+// out of the box [boxLo, boxHi] on the side it moves to; nothing when there is none.
+std::optional<int> moveInto(int lo, int hi, int min, int max, int boxLo, int boxHi) {
+  const int d = hi > max ? max - hi : lo < min ? min - lo : 0;
+  if (lo + d < min || hi + d > max) return std::nullopt;
+  if (d < 0 && lo + d < std::min(boxLo, lo)) return std::nullopt;
+  if (d > 0 && hi + d > std::max(boxHi, hi)) return std::nullopt;
+  return d;
+}
+
 // The HTML view in the game's colours: the page, its text (list bullets take it too), a thin
 // frame, and rounded scroll-bar handles without arrows.
 QString htmlViewStyle(const Look& look) {
@@ -200,6 +240,7 @@ void FormWidget::detach() {
   edits_.clear();
   browsers_.clear();
   scaled_.clear();
+  fits_.clear();
   hide();
   deleteLater();
 }
@@ -285,14 +326,15 @@ void FormWidget::paintArea(QPainter& p, const QRect& area) {
         auto* lb = static_cast<Label*>(c);
         if (!lb->transparent()) p.fillRect(r, toQColor(lb->backColor()));
         p.setPen(toQColor(lb->foreColor()));
-        p.setFont(fontFor(lb->font()));
         int flags = lb->alignment() == Align::Center  ? Qt::AlignHCenter
                     : lb->alignment() == Align::Right ? Qt::AlignRight
                                                       : Qt::AlignLeft;
         flags |= Qt::AlignTop | Qt::TextWordWrap;
         QString text = QString::fromStdString(lb->caption());
         text.replace("\r\n", "\n");
-        p.drawText(r, flags, text);
+        const CaptionFit& fit = fitCaption(*lb, r, flags, text);
+        p.setFont(fit.drawn);
+        p.drawText(r.translated(fit.shift), flags, text);
         break;
       }
       case Kind::Shape: {
@@ -322,6 +364,41 @@ const QFont& FormWidget::fontFor(const Font& f) {
   for (const auto& [font, made] : fonts_)
     if (font == f) return made;
   return fonts_.emplace_back(f, toQFont(f)).second;
+}
+
+const FormWidget::CaptionFit& FormWidget::fitCaption(const Label& label, const QRect& box, int flags,
+                                                     const QString& text) {
+  QRect limit(0, 0, width(), height());
+  for (const PixelRect& p : form_->panels) {
+    const QRect panel(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1));
+    if (panel.contains(box.topLeft())) {
+      limit = panel;
+      break;
+    }
+  }
+  limit.adjust(kCaptionMargin, kCaptionMargin, -kCaptionMargin, -kCaptionMargin);
+  CaptionFit& fit = fits_[&label];
+  if (fit.text == text && fit.font == label.font() && fit.box == box && fit.limit == limit && fit.made) return fit;
+  fit = {text, label.font(), box, limit, fontFor(label.font()), QPoint(), true};
+  // Most captions lie well inside: their lines, which hold the letters, show it at once.
+  if (limit.contains(QFontMetrics(fit.drawn).boundingRect(box, flags, text))) return fit;
+  // The largest size down to two thirds of the font's that fits, moved as little as it
+  // needs; failing that, the smallest.
+  const int size = fit.drawn.pixelSize();
+  for (int px = size; px >= std::max(6, size * 2 / 3); --px) {
+    QFont font = fit.drawn;
+    font.setPixelSize(px);
+    const QRect ink = inkOf(font, box, flags, text);
+    const auto dx =
+        ink.isEmpty() ? 0 : moveInto(ink.left(), ink.right(), limit.left(), limit.right(), box.left(), box.right());
+    const auto dy =
+        ink.isEmpty() ? 0 : moveInto(ink.top(), ink.bottom(), limit.top(), limit.bottom(), box.top(), box.bottom());
+    if (px == size && dx == 0 && dy == 0) return fit;  // as it is
+    fit.drawn = font;
+    fit.shift = QPoint(dx.value_or(0), dy.value_or(0));
+    if (dx && dy) break;
+  }
+  return fit;
 }
 
 QLineEdit* FormWidget::lineEdit(TextBox& box) {

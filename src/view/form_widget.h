@@ -54,6 +54,19 @@ class FormWidget : public QWidget {
   // A label's font, made once: a font made afresh for every paint is looked up again in
   // the toolkit's caches each time, and the clocks repaint every second.
   const QFont& fontFor(const Font& f);
+  // How a label's caption is drawn: in its font, or smaller, and moved within its box, so
+  // that its letters keep inside the panel under it with a margin (Form::panels). The
+  // fonts here are wider than those the boxes were laid out for. Worked out again only
+  // when the caption, the font or the box changes.
+  struct CaptionFit {
+    QString text;
+    Font font;
+    QRect box, limit;
+    QFont drawn;
+    QPoint shift;
+    bool made = false;
+  };
+  const CaptionFit& fitCaption(const Label& label, const QRect& box, int flags, const QString& text);
   QLineEdit* lineEdit(TextBox& box);
   QTextBrowser* browser(HtmlView& view);
   // The page at `nativePath` (file URL `url`; none when no file was found) in the view, or
@@ -71,6 +84,7 @@ class FormWidget : public QWidget {
   std::map<const Control*, QLineEdit*> edits_;
   std::map<const Control*, QTextBrowser*> browsers_;
   std::map<const Control*, Scaled> scaled_;
+  std::map<const Control*, CaptionFit> fits_;
   std::vector<std::pair<Font, QFont>> fonts_;
   bool leftDown_ = false;     // a press of the left button on this window, not yet released
   bool moveStarted_ = false;  // this press has started the window's move

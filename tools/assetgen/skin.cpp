@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "chrome/art_panels.h"
 #include "chrome/web_links.h"
 #include "common.h"
 
@@ -431,6 +432,12 @@ void well(QPainter& p, QRectF r) {
   p.drawRoundedRect(r, 6, 6);
 }
 
+// The wells of a window, where its captions are laid.
+void wells(QPainter& p, const char* form) {
+  for (const forms::PixelRect& r : ArtPanels::Of(form))
+    well(p, QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top));
+}
+
 }  // namespace
 
 void makeSkin() {
@@ -443,7 +450,7 @@ void makeSkin() {
        "Tessaly Puzzle",
        {{"Image3", QRect(-2, -2, 363, 22)}, {"Image8", QRect(36, 7, 20, 23)}},
        "Image1",
-       [](QPainter& p) { well(p, QRectF(112, 44, 218, 180)); }},
+       [](QPainter& p) { wells(p, "Form2"); }},
       {"Form3",
        {466, 336},
        364,
@@ -452,7 +459,7 @@ void makeSkin() {
        "Tessaly Puzzle - Help",
        {{"Image1", QRect(-1, 0, 366, 22)}, {"Image3", QRect(35, 15, 20, 23)}},
        "Image2",
-       [](QPainter& p) { well(p, QRectF(27, 43, 411, 243)); }},
+       [](QPainter& p) { wells(p, "Form3"); }},
       {"Form4",
        {360, 294},
        326,
@@ -461,10 +468,7 @@ void makeSkin() {
        "Records & About",
        {{"Image1", QRect(-2, 0, 329, 22)}, {"Image3", QRect(35, 13, 20, 23)}},
        "Image2",
-       [](QPainter& p) {
-         well(p, QRectF(24, 42, 312, 84));
-         well(p, QRectF(16, 140, 328, 96));
-       }},
+       [](QPainter& p) { wells(p, "Form4"); }},
       {"Form1",
        {684, 494},
        368,
@@ -474,9 +478,7 @@ void makeSkin() {
        {{"Image5", QRect(-2, 0, 371, 22)}, {"Image6", QRect(35, 16, 20, 23)}},
        "Image1",
        [](QPainter& p) {
-         well(p, QRectF(16, 42, 402, 414));    // both boards
-         well(p, QRectF(418, 42, 256, 264));   // both previews
-         well(p, QRectF(448, 324, 226, 126));  // buttons, clock and banner
+         wells(p, "Form1");
          // the product's address, under the link label
          p.setFont(font("DejaVu Sans", 11, true));
          p.setPen(QColor(140, 220, 255));
