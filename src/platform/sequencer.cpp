@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <iterator>
@@ -34,6 +36,8 @@ bool isFile(const std::string& p) {
   struct stat st;
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+bool isReadableFile(const std::string& p) { return isFile(p) && ::access(p.c_str(), R_OK) == 0; }
 
 bool isSocket(const std::string& p) {
   struct stat st;
@@ -107,10 +111,28 @@ std::vector<std::string> soundFontCandidates() {
   };
 }
 
-std::string findSoundFont() {
-  for (const auto& p : soundFontCandidates())
-    if (isFile(p)) return p;
+std::string findSoundFont(const std::vector<std::string>& candidates) {
+  for (const auto& p : candidates.empty() ? soundFontCandidates() : candidates)
+    if (isReadableFile(p)) return p;
   return {};
+}
+
+std::string missingSoundFontReason(const std::vector<std::string>& candidates) {
+  const std::vector<std::string> places = candidates.empty() ? soundFontCandidates() : candidates;
+  for (const auto& p : places)
+    if (isFile(p)) return "cannot read the soundfont " + p;
+  std::vector<std::string> folders;
+  for (const auto& p : places) {
+    const std::string folder = p.substr(0, p.rfind('/'));
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  std::string reason = "no soundfont in ";
+  for (std::size_t i = 0; i < folders.size(); ++i) reason += (i ? ", " : "") + folders[i];
+  return reason + " (install timgm6mb-soundfont)";
+}
+
+void ReportMusicOff(const std::string& reason) {
+  std::fprintf(stderr, "tessaly-puzzle: music is off: %s\n", reason.c_str());
 }
 
 std::vector<std::string> audioDriversPresent() {
@@ -244,7 +266,9 @@ struct FluidSynthEngine::Impl {
   std::deque<std::set<PresetId>> jobs;
   int queued = 0;
   int done = 0;
-  bool wholeFont = false;  // the whole soundfont is loaded: nothing more to ask for
+  bool wholeFont = false;      // the whole soundfont is loaded: nothing more to ask for
+  std::optional<bool> device;  // whether there is a sound device, once looked for
+  bool told = false;           // why the music is off
   std::thread loader;
   // Made by the loader; used by others once `done` > 0.
   const FluidSynthLibrary* fs = nullptr;
@@ -273,6 +297,24 @@ struct FluidSynthEngine::Impl {
     loader = std::thread([this] { run(); });
   }
 
+  // With the lock held: the drivers worth trying, looked for once.
+  const std::vector<std::string>& findDrivers() {
+    if (!device) {
+      drivers = options.drivers;
+      if (drivers.empty()) drivers = options.findDrivers ? options.findDrivers() : audioDriversPresent();
+      device = !drivers.empty();
+    }
+    return drivers;
+  }
+
+  // With the lock held: tells the player, once, why there is no music, when there is a
+  // sound device it could have played on.
+  void tellMusicOff(const std::string& reason) {
+    if (told || !*device) return;
+    told = true;
+    options.musicOff ? options.musicOff(reason) : ReportMusicOff(reason);
+  }
+
   void run() {
     std::unique_lock<std::mutex> hold(lock);
     for (;;) {
@@ -286,8 +328,12 @@ struct FluidSynthEngine::Impl {
       // stack changes under the lock so that the audio thread never renders across it.
       bool ok = true;
       Loaded loaded = Loaded::Nothing;
+      std::string missing;  // what the player can install or mend
       if (first) {
-        ok = makeSynth() && (loaded = loadPresets(*fs, synth, font, presets, true)) != Loaded::Nothing && makeOutput();
+        const bool made = makeSynth(missing);
+        if (made && (loaded = loadPresets(*fs, synth, font, presets, true)) == Loaded::Nothing)
+          missing = "cannot read the soundfont " + font;
+        ok = made && loaded != Loaded::Nothing && makeOutput();  // a device that will not play: as quiet as none
         if (!ok) release();
       } else if (!presets.empty()) {
         std::lock_guard<std::mutex> stack(lock);
@@ -296,6 +342,7 @@ struct FluidSynthEngine::Impl {
       hold.lock();
       if (loaded == Loaded::WholeFont) wholeFont = true;
       if (!ok) {
+        if (!missing.empty()) tellMusicOff(missing);
         failed = true;
         jobs.clear();
         waiting.clear();
@@ -308,9 +355,12 @@ struct FluidSynthEngine::Impl {
     }
   }
 
-  bool makeSynth() {
-    fs = fluidSynth();
-    if (!fs) return false;
+  bool makeSynth(std::string& missing) {
+    fs = options.library ? options.library() : fluidSynth();
+    if (!fs) {
+      missing = "cannot open the synthesizer library libfluidsynth.so.3 (install libfluidsynth3)";
+      return false;
+    }
     settings = newSettings(*fs);
     if (!settings) return false;
     for (const auto& [name, value] : options.settings) applySetting(*fs, settings, name, value);
@@ -368,10 +418,15 @@ struct FluidSynthEngine::Impl {
   std::optional<int> prepare(const std::set<PresetId>& presets) {
     if (failed) return std::nullopt;
     if (!started) {
-      drivers = options.drivers;
-      if (drivers.empty()) drivers = options.findDrivers ? options.findDrivers() : audioDriversPresent();
-      font = options.soundFont.empty() ? findSoundFont() : options.soundFont;
-      if (drivers.empty() || font.empty() || !isFile(font)) {
+      // No sound device: silence, and nothing to tell (the soundfont is not looked for).
+      const bool hasDevice = !findDrivers().empty();
+      font = !hasDevice                  ? std::string()
+             : options.soundFont.empty() ? findSoundFont(options.soundFonts)
+                                         : options.soundFont;
+      if (!hasDevice || font.empty() || !isReadableFile(font)) {
+        if (hasDevice)
+          tellMusicOff(options.soundFont.empty() ? missingSoundFontReason(options.soundFonts)
+                                                 : missingSoundFontReason({options.soundFont}));
         failed = true;
         settled.notify_all();
         return std::nullopt;
@@ -468,11 +523,15 @@ class FluidSequencer : public SequencerBackend {
 
   bool open(const std::string& nativePath) override {
     close();
-    std::optional<std::string> read = readTune(nativePath);
-    if (!read) return false;
-    std::string data = std::move(*read);
+    std::optional<std::string> tune = readTune(nativePath);
+    const bool read = tune.has_value();
+    std::string data = read ? std::move(*tune) : std::string();
     auto& d = *engine_->impl_;
     std::lock_guard<std::mutex> hold(d.lock);
+    if (!read) {
+      if (!d.findDrivers().empty()) d.tellMusicOff("cannot read the tune " + nativePath);
+      return false;
+    }
     const auto ticket = d.prepare(presetsSelectedBy(data));
     if (!ticket) return false;
     data_ = std::move(data);

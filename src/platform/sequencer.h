@@ -16,18 +16,35 @@
 
 namespace platform {
 
+struct FluidSynthLibrary;
+
 struct AudioOptions {
-  std::string soundFont;                                      // empty: the first of soundFontCandidates() found
-  std::vector<std::string> drivers;                           // empty: those `findDrivers` names
-  std::vector<std::pair<std::string, std::string>> settings;  // extra settings, after ours
+  std::string soundFont = {};                                      // empty: the first of `soundFonts` found
+  std::vector<std::string> drivers = {};                           // empty: those `findDrivers` names
+  std::vector<std::pair<std::string, std::string>> settings = {};  // extra settings, after ours
   // The audio drivers worth trying on this machine; audioDriversPresent when empty.
-  std::function<std::vector<std::string>()> findDrivers;
+  std::function<std::vector<std::string>()> findDrivers = {};
+  // Where a soundfont is looked for; soundFontCandidates() when empty.
+  std::vector<std::string> soundFonts = {};
+  // FluidSynth's functions, null when it cannot be loaded; fluidSynth() when empty.
+  std::function<const FluidSynthLibrary*()> library = {};
+  // Told once, with the reason, when the music is off for want of something the player can
+  // install or mend (a soundfont, the synthesizer, a readable tune) while there is a sound
+  // device to play on; without a device nothing is told. ReportMusicOff when empty.
+  std::function<void(const std::string& reason)> musicOff = {};
 };
+
+// Writes "tessaly-puzzle: music is off: <reason>" as one line on standard error.
+void ReportMusicOff(const std::string& reason);
 
 // Places a General MIDI soundfont is looked for, in order.
 std::vector<std::string> soundFontCandidates();
-// The first existing soundfont of soundFontCandidates(), "" when there is none.
-std::string findSoundFont();
+// The first readable soundfont of `candidates` (soundFontCandidates() when empty), "" when
+// there is none.
+std::string findSoundFont(const std::vector<std::string>& candidates = {});
+// Why no soundfont of `candidates` (soundFontCandidates() when empty) can be had, for the
+// player: the folders looked in and the package to install, or the file that cannot be read.
+std::string missingSoundFontReason(const std::vector<std::string>& candidates = {});
 
 // The FluidSynth audio drivers that this session's sound servers and devices call for, in
 // order of preference, from a few file look-ups (no library is loaded, nothing connects):

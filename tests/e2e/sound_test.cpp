@@ -130,11 +130,17 @@ class Screen {
   }
   bool ok() const { return ok_; }
 
-  bool startGame() {
+  bool startGame(const QString& programDir = TP_PROGRAM_DIR) {
     game_.setProcessEnvironment(env_);
     game_.setWorkingDirectory(QDir::rootPath());
-    game_.start(TP_PROGRAM_DIR "/tessaly-puzzle", {});
+    game_.start(programDir + "/tessaly-puzzle", {});
     return game_.waitForStarted(5000);
+  }
+  // What the program wrote on standard error: all of it once it has been ended.
+  QString endAndReadErrors() {
+    game_.kill();
+    game_.waitForFinished(5000);
+    return QString::fromUtf8(game_.readAllStandardError());
   }
   qint64 pid() const { return game_.processId(); }
   bool running() const { return game_.state() == QProcess::Running; }
@@ -236,4 +242,42 @@ TEST(EndToEndSound, WithoutASoundDeviceTheSynthesizerIsNeverLoaded) {
   EXPECT_FALSE(screen.mapped("libfluidsynth"));
   EXPECT_FALSE(screen.mapped("libpulse"));
   EXPECT_TRUE(screen.running());
+}
+
+// With a sound device, a tune that cannot be read is named once on standard error; the
+// other tune still plays. Without a device the same game says nothing.
+TEST(EndToEndSound, ATuneThatCannotBeReadIsNamedOnceWhereThereIsASoundDevice) {
+  SoundServer sound;
+  if (!sound.ok()) GTEST_SKIP() << "no PulseAudio server to play on: " << sound.why().toStdString();
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString copy = tmp.path() + "/tessaly";
+  ASSERT_TRUE(output("cp", {"-a", TP_PROGRAM_DIR, copy}, sound.environment())) << "no copy of the program";
+  const QString intro = copy + "/Data/Music/TYIntro.mus";
+  {
+    QFile broken(intro);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("RIFF....WAVEfmt ");
+  }
+
+  for (bool device : {true, false}) {
+    SCOPED_TRACE(device ? "a sound device" : "no sound device");
+    QTemporaryDir none;
+    Screen screen(device ? sound.environment() : privateEnvironment(none.path()));
+    ASSERT_TRUE(screen.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(screen.startGame(copy));
+    const auto menu = screen.waitForWindow(351, 275);
+    ASSERT_TRUE(menu) << "the menu window did not appear";
+    QThread::msleep(500);
+    screen.click(*menu, 48 + 16, 68 + 16);  // Play: the game tune, which can be read
+    ASSERT_TRUE(screen.waitForWindow(684, 495)) << "the game window did not appear";
+    if (device) {
+      EXPECT_TRUE(waitFor([&] { return sound.streams().size() == 1; }, 15000)) << "the game tune does not play";
+    } else {
+      QThread::msleep(1000);
+    }
+    const QString said = screen.endAndReadErrors();
+    EXPECT_EQ(said.toStdString(),
+              device ? ("tessaly-puzzle: music is off: cannot read the tune " + intro + "\n").toStdString() : "");
+  }
 }

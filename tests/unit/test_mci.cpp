@@ -276,12 +276,21 @@ TEST(RecordingMciFake, RecordsAndAnswersAsConfigured) {
             (std::vector<std::string>{"open C:\\Game\\Data\\Music\\TYIntro.mus", "play", "stop", "close"}));
 }
 
-// A live engine on ALSA's null device, which plays into nothing without a sound card.
-std::shared_ptr<FluidSynthEngine> nullDeviceEngine() {
-  return std::make_shared<FluidSynthEngine>(AudioOptions{{}, {"alsa"}, {{"audio.alsa.device", "null"}}, {}});
-}
+// What an engine tells the player about its silence, kept.
+struct Told {
+  std::shared_ptr<std::vector<std::string>> lines = std::make_shared<std::vector<std::string>>();
+  std::function<void(const std::string&)> sink() const {
+    return [lines = lines](const std::string& reason) { lines->push_back(reason); };
+  }
+};
 
 std::vector<std::string> noAudioOutput() { return {}; }
+
+// A live engine on ALSA's null device, which plays into nothing without a sound card.
+std::shared_ptr<FluidSynthEngine> nullDeviceEngine(const Told& told = {}) {
+  return std::make_shared<FluidSynthEngine>(
+      AudioOptions{.drivers = {"alsa"}, .settings = {{"audio.alsa.device", "null"}}, .musicOff = told.sink()});
+}
 
 bool canSynthesize() { return !findSoundFont().empty() && fluidSynth() != nullptr; }
 
@@ -294,15 +303,34 @@ TEST_F(MusicFolder, LiveEngineOpensOrFailsQuietly) {
     const char* name;
     std::shared_ptr<FluidSynthEngine> engine;
     Outcome outcome;
+    Told told;
+    std::vector<std::string> expectTold;  // when it plays or fails at once
   };
+  const std::string broken = expand("{dir}/Data/Music/Broken.mus");
+  Told nullDevice, noDriver, noFont, noOutput;
   const std::vector<Setup> setups = {
-      {"alsa null device", nullDeviceEngine(), canSynthesize() ? Plays : Either},
-      {"default driver choice", defaultEngine(), Either},
-      {"no usable driver", std::make_shared<FluidSynthEngine>(AudioOptions{{}, {"nosuch"}, {}, {}}),
-       canSynthesize() ? FailsWhenLoaded : Either},
-      {"no soundfont", std::make_shared<FluidSynthEngine>(AudioOptions{"/nonexistent/none.sf2", {"alsa"}, {}, {}}),
-       FailsAtOnce},
-      {"no audio output", std::make_shared<FluidSynthEngine>(AudioOptions{{}, {}, {}, noAudioOutput}), FailsAtOnce},
+      {"alsa null device",
+       nullDeviceEngine(nullDevice),
+       canSynthesize() ? Plays : Either,
+       nullDevice,
+       {"cannot read the tune " + broken}},
+      {"default driver choice", defaultEngine(), Either, {}, {}},
+      {"no usable driver",
+       std::make_shared<FluidSynthEngine>(AudioOptions{.drivers = {"nosuch"}, .musicOff = noDriver.sink()}),
+       canSynthesize() ? FailsWhenLoaded : Either,
+       noDriver,
+       {}},
+      {"no soundfont",
+       std::make_shared<FluidSynthEngine>(
+           AudioOptions{.soundFont = "/nonexistent/none.sf2", .drivers = {"alsa"}, .musicOff = noFont.sink()}),
+       FailsAtOnce,
+       noFont,
+       {"no soundfont in /nonexistent (install timgm6mb-soundfont)"}},
+      {"no audio output",
+       std::make_shared<FluidSynthEngine>(AudioOptions{.findDrivers = noAudioOutput, .musicOff = noOutput.sink()}),
+       FailsAtOnce,
+       noOutput,
+       {}},
   };
   const std::string open = expand("OPEN " + kIntro + " TYPE SEQUENCER ALIAS INTRO");
   for (const auto& s : setups) {
@@ -346,6 +374,9 @@ TEST_F(MusicFolder, LiveEngineOpensOrFailsQuietly) {
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out + err, "");
+    if (s.outcome != Either) {
+      EXPECT_EQ(*s.told.lines, s.expectTold);
+    }
   }
 }
 
@@ -361,7 +392,7 @@ TEST(NoAudioOutput, OpenFailsWithoutLoadingTheSynthesizer) {
           support::TempFolder folder("tp-nodevice");
           const fs::path tune = fs::path(folder.path()) / "tune.mid";
           writeFile(tune, makeMidi(2, 120));
-          auto engine = std::make_shared<FluidSynthEngine>(AudioOptions{{}, {}, {}, noAudioOutput});
+          auto engine = std::make_shared<FluidSynthEngine>(AudioOptions{.findDrivers = noAudioOutput});
           MciInterpreter mci(fluidSequencerFactory(engine));
           if (mci.sendString("OPEN " + tune.string() + " TYPE SEQUENCER ALIAS INTRO") != kMciCannotOpen) faults |= 1;
           if (mci.sendString("PLAY INTRO FROM 0") != kMciNotOpen) faults |= 2;
@@ -520,6 +551,80 @@ TEST(ShippedTunes, IntroTuneIsAudibleAndFitsItsRestartClock) {
   EXPECT_GT(r.rms, 0.005);
   EXPECT_GE(r.lastSound, 60.0);
   EXPECT_LE(r.lastSound, 135.0);
+}
+
+// A silent game says why, once, when the player could mend it: a sound device is there,
+// but no soundfont, no synthesizer library or a tune that cannot be read. Without a device
+// it stays quiet.
+TEST(MusicOff, TheReasonIsToldOnceAndOnlyWithASoundDevice) {
+  support::TempFolder temp("tp-music-off");
+  const std::string dir = temp.path();
+  const std::vector<std::string> nowhere = {dir + "/sf2/GM.sf2", dir + "/sf2/Other.sf2", dir + "/soundfonts/GM.sf2"};
+  const std::string garbage = dir + "/garbage.sf2", tune = dir + "/tune.mid", noise = dir + "/noise.mus";
+  writeFile(garbage, "not a soundfont at all");
+  writeFile(tune, makeMidi(2, 120));
+  writeFile(noise, "RIFF....WAVEfmt ");
+  const auto device = [] { return std::vector<std::string>{"alsa"}; };
+  const auto noLibrary = []() -> const FluidSynthLibrary* { return nullptr; };
+  const std::string noFont = "no soundfont in " + dir + "/sf2, " + dir + "/soundfonts (install timgm6mb-soundfont)";
+  struct Case {
+    const char* name;
+    AudioOptions options;
+    std::vector<std::string> tunes;  // opened in turn
+    std::vector<std::string> told;
+    bool libraryTalks = false;  // FluidSynth's soundfont loaders print on a broken file
+  };
+  std::vector<Case> cases = {
+      {"no soundfont where looked for", {.findDrivers = device, .soundFonts = nowhere}, {tune}, {noFont}},
+      {"no synthesizer library",
+       {.findDrivers = device, .soundFonts = {garbage}, .library = noLibrary},
+       {tune},
+       {"cannot open the synthesizer library libfluidsynth.so.3 (install libfluidsynth3)"}},
+      {"a tune that is no MIDI file",
+       {.findDrivers = device, .soundFonts = nowhere},
+       {noise},
+       {"cannot read the tune " + noise}},
+      {"everything missing: told once",
+       {.findDrivers = device, .soundFonts = nowhere},
+       {noise, tune, noise, tune},
+       {"cannot read the tune " + noise}},
+      {"no sound device",
+       {.findDrivers = noAudioOutput, .soundFonts = nowhere, .library = noLibrary},
+       {noise, tune},
+       {}},
+  };
+  if (fluidSynth())
+    cases.push_back({"a soundfont that cannot be read",
+                     {.drivers = {"alsa"}, .settings = {{"audio.alsa.device", "null"}}, .soundFonts = {garbage}},
+                     {tune},
+                     {"cannot read the soundfont " + garbage},
+                     true});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Told told;
+    c.options.musicOff = told.sink();
+    testing::internal::CaptureStderr();
+    {
+      auto engine = std::make_shared<FluidSynthEngine>(c.options);
+      MciInterpreter mci(fluidSequencerFactory(engine), [](std::string_view p) { return std::string(p); });
+      for (const std::string& t : c.tunes) {
+        mci.sendString("OPEN " + t + " TYPE SEQUENCER ALIAS INTRO");
+        mci.sendString("PLAY INTRO FROM 0");
+        engine->waitUntilSettled(std::chrono::seconds(20));
+        mci.sendString("CLOSE INTRO");
+      }
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (!c.libraryTalks) {
+      EXPECT_EQ(err, "");
+    }
+    EXPECT_EQ(*told.lines, c.told);
+  }
+
+  // The program's own way of telling: one line on standard error.
+  testing::internal::CaptureStderr();
+  ReportMusicOff(noFont);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "tessaly-puzzle: music is off: " + noFont + "\n");
 }
 
 }  // namespace
