@@ -1,9 +1,12 @@
 // Every caption of every window keeps inside the panel of the window art it lies on, with
-// a margin, in the fonts the windows are drawn with here, also with the longest texts a
-// player can meet.
+// a margin, also with the longest texts a player can meet: in the fonts the windows are
+// drawn with (Liberation Sans, DejaVu Sans), and with DejaVu Sans where Liberation is missing.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontInfo>
 #include <QImage>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,13 @@ class CaptionFit : public ::testing::Test {
 }  // namespace
 
 TEST_F(CaptionFit, EveryCaptionKeepsInsideItsPanel) {
+  // Run once more with fontconfig told to leave Liberation out (see tests/CMakeLists.txt):
+  // then the family named here must be the one drawn.
+  const QString family = QFontInfo(QFont("Liberation Sans")).family();
+  std::printf("captions in %s\n", qPrintable(family));
+  if (!qEnvironmentVariableIsEmpty("TP_CAPTION_FAMILY")) {
+    ASSERT_EQ(family.toStdString(), qEnvironmentVariable("TP_CAPTION_FAMILY").toStdString());
+  }
   forms::Runtime::Dispatch d(rt);
   Form2& menu = rt.get<Form2>();
   menu.Show();
