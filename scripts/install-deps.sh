@@ -13,6 +13,7 @@ run_pkgs=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev          # Qt 6 Widgets; Qt's CMake files look for the OpenGL headers
   libfontconfig-dev libpng-dev    # the font warm-up and the picture reader
+  libxcb1-dev                     # the start-up check that the X server answers
   libfluidsynth-dev libpulse-dev  # headers only: both libraries are loaded at run time ...
   libfluidsynth3 libpulse0        # ... as libfluidsynth.so.3 and libpulse-simple.so.0
   timgm6mb-soundfont              # the small General MIDI soundfont the music looks for first
