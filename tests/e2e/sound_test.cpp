@@ -267,7 +267,8 @@ TEST(EndToEndSound, ATuneThatCannotBeReadIsNamedOnceWhereThereIsASoundDevice) {
     ASSERT_TRUE(screen.ok()) << "Xvfb did not start";
     ASSERT_TRUE(screen.startGame(copy));
     const auto menu = screen.waitForWindow(351, 275);
-    ASSERT_TRUE(menu) << "the menu window did not appear";
+    ASSERT_TRUE(menu) << "the menu window did not appear; " << (screen.running() ? "running" : "ended")
+                      << ", said: " << screen.endAndReadErrors().toStdString();
     QThread::msleep(500);
     screen.click(*menu, 48 + 16, 68 + 16);  // Play: the game tune, which can be read
     ASSERT_TRUE(screen.waitForWindow(684, 495)) << "the game window did not appear";
