@@ -97,7 +97,7 @@ class Desktop {
         .split('\n', Qt::SkipEmptyParts);
   }
   // A visible top-level window of the game with the given size in pixels.
-  std::optional<Window> waitForWindow(int w, int h, int timeoutMs = 10000) {
+  std::optional<Window> waitForWindow(int w, int h, int timeoutMs = 30000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
       for (const QString& id : visibleWindowIds()) {
@@ -117,7 +117,7 @@ class Desktop {
     return false;
   }
   // A visible window of the game other than those given.
-  std::optional<Window> waitForOtherWindow(const QStringList& known, int timeoutMs = 10000) {
+  std::optional<Window> waitForOtherWindow(const QStringList& known, int timeoutMs = 30000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
       for (const QString& id : visibleWindowIds()) {

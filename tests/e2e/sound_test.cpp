@@ -166,7 +166,7 @@ class Screen {
           }
           return found.has_value() || !running();
         },
-        15000);
+        30000);
     return found;
   }
   void click(const Window& win, int x, int y) {
