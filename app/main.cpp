@@ -4,8 +4,11 @@
 #include <QEvent>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/mci.h"
@@ -19,6 +22,7 @@
 #include "view/font_warmup.h"
 #include "view/picture_reader.h"
 #include "view/qt_host.h"
+#include "view/start_messages.h"
 
 namespace {
 
@@ -48,8 +52,18 @@ int main(int argc, char** argv) {
   // gets that.
   platform::KeepStartEnvironment();
   // Without a desktop to show on, say so in one line, as desktop programs do (the toolkit
-  // would abort, with advice that does not fit).
-  if (const auto missing = platform::MissingDesktop()) {
+  // would abort, with advice that does not fit). Whether the X server named answers is asked
+  // only if the toolkit cannot reach it (StartMessages below).
+  const auto variable = [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const auto chosen = variable("QT_QPA_PLATFORM"), display = variable("DISPLAY"), wayland = variable("WAYLAND_DISPLAY");
+  const auto missingDesktop = [&](const std::function<bool(const char*)>& canOpenDisplay) {
+    const auto c = [](const std::optional<std::string>& v) { return v ? v->c_str() : nullptr; };
+    return platform::MissingDesktop(c(chosen), c(display), c(wayland), canOpenDisplay);
+  };
+  if (const auto missing = missingDesktop([](const char*) { return true; })) {
     std::fprintf(stderr, "tessaly-puzzle: %s\n", missing->c_str());
     return 1;
   }
@@ -74,7 +88,16 @@ int main(int argc, char** argv) {
   fonts.begin();
   platform::CachedPictureSource art(pictures);
 
+  forms::qt::StartMessages startMessages("tessaly-puzzle", [&]() -> std::optional<std::string> {
+    if (auto missing = missingDesktop(platform::CanOpenXDisplay)) return missing;
+    // A Wayland desktop without an X server: the toolkit could not start on Wayland alone.
+    if (!chosen && !display && wayland)
+      return "needs a graphical desktop: no DISPLAY is set, and the toolkit could not start on Wayland display " +
+             *wayland;
+    return std::nullopt;
+  });
   QApplication app(qtArgc, qtArgv);
+  startMessages.release();
   const auto fontList = fonts.toolkitStarted();
   app.setQuitOnLastWindowClosed(false);  // the program ends when its records window closes
 

@@ -66,10 +66,6 @@ bool CanOpenXDisplay(const char* display) {
   return ok;
 }
 
-std::optional<std::string> MissingDesktop() {
-  return MissingDesktop(::getenv("QT_QPA_PLATFORM"), ::getenv("DISPLAY"), ::getenv("WAYLAND_DISPLAY"), CanOpenXDisplay);
-}
-
 void SetToolkitEnvironment() {
   // The plain event dispatcher wakes up for the 16 ms clocks at a fraction of the cost of
   // the GLib one.

@@ -38,12 +38,10 @@ std::optional<std::string> MissingDesktop(const char* qtPlatformVariable, const 
                                           const char* waylandDisplay,
                                           const std::function<bool(const char* display)>& canOpenDisplay);
 
-// Whether an X server at `display` accepts a connection (then closed again): a millisecond
-// on a local server, far less than the toolkit's own start.
+// Whether an X server at `display` accepts a connection (then closed again). Asked only
+// once the toolkit could not start: a connection of its own costs every start half a
+// millisecond, and an X server with no other client resets when it closes.
 bool CanOpenXDisplay(const char* display);
-
-// MissingDesktop for the process environment, with CanOpenXDisplay.
-std::optional<std::string> MissingDesktop();
 
 // Everything the game sets in its own environment for the toolkit, in order: the plain
 // event dispatcher (QT_NO_GLIB), the window system, no futile bus launch, no drawing

@@ -1081,6 +1081,10 @@ TEST(EndToEnd, WithoutADesktopTheProgramSaysSoInOneLine) {
   } cases[] = {
       {{}, "tessaly-puzzle: needs a graphical desktop: neither DISPLAY nor WAYLAND_DISPLAY is set\n"},
       {{{"DISPLAY", ":149"}}, "tessaly-puzzle: needs a graphical desktop: cannot open display :149\n"},
+      // No compositor answers here, and the game needs an X server beside one anyway.
+      {{{"WAYLAND_DISPLAY", "wayland-tp-none"}},
+       "tessaly-puzzle: needs a graphical desktop: no DISPLAY is set, and the toolkit could not start on Wayland "
+       "display wayland-tp-none\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.told.toStdString());

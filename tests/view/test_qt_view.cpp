@@ -17,12 +17,15 @@
 #include <QWindow>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "support/qt_app.h"
 #include "view/font_warmup.h"
 #include "view/form_widget.h"
 #include "view/message_dialog.h"
 #include "view/qt_host.h"
+#include "view/start_messages.h"
 
 using namespace forms;
 
@@ -625,4 +628,36 @@ TEST(FontWarmUp, EndsWhetherTheToolkitStartedOrNot) {
     EXPECT_FALSE(QFontDatabase::families().isEmpty());
   }
   fonts.finish();  // once more: nothing is left to wait for
+}
+
+namespace {
+
+std::vector<QString>* said = nullptr;
+void capture(QtMsgType, const QMessageLogContext&, const QString& text) { said->push_back(text); }
+
+}  // namespace
+
+// While the toolkit starts, what it says waits; once it has started, all of it is said, in
+// order, and later messages go straight on. (Its giving up is tested on the real program.)
+TEST(StartMessages, WhatTheToolkitSaysWhileStartingIsSaidOnceItHasStarted) {
+  std::vector<QString> lines;
+  said = &lines;
+  const QtMessageHandler before = qInstallMessageHandler(capture);
+  {
+    bool asked = false;
+    qt::StartMessages start("tp", [&] {
+      asked = true;
+      return std::optional<std::string>();
+    });
+    qWarning("one");
+    qInfo("two");
+    EXPECT_TRUE(lines.empty());
+    start.release();
+    EXPECT_EQ(lines, (std::vector<QString>{"one", "two"}));
+    qWarning("three");
+    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_FALSE(asked) << "the desktop is asked about only when the toolkit gives up";
+  }
+  qInstallMessageHandler(before);
+  said = nullptr;
 }
