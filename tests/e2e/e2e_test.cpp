@@ -548,6 +548,23 @@ void playPictureOneToTheEnd(Desktop& desk, const Window& menu, const QString& pr
   played = {*game, stillShuffling, doneSeen, clicks, expectedMoves, lostClick};
 }
 
+// With the game started from `programDir`: picture 1 played to its end from the menu, and
+// `name` typed into the completion dialog's name box (records it beats are in place). Sets
+// `dialog` to the dialog's window.
+void solveAndTypeName(Desktop& desk, const QString& programDir, const QString& tag, const QString& name, Played& played,
+                      std::optional<Window>& dialog) {
+  auto menu = desk.waitForWindow(351, 275);
+  ASSERT_TRUE(menu) << "the menu window did not appear";
+  QThread::msleep(300);
+  ASSERT_NO_FATAL_FAILURE(playPictureOneToTheEnd(desk, *menu, programDir, tag, played));
+  dialog = desk.waitForWindow(416, 97);
+  ASSERT_TRUE(dialog) << "no completion dialog after the last move";
+  QThread::msleep(300);
+  desk.type(name);
+  QThread::msleep(200);
+  desk.shot("05" + tag + "-name-typed");
+}
+
 TEST(EndToEnd, APersonPlaysAGameAndLeaves) {
   Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.why();
@@ -805,18 +822,9 @@ TEST(EndToEnd, APersonWhoseConfigFolderIsFullIsToldAndKeepsTheOldRecords) {
   Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.why();
   ASSERT_TRUE(desk.startGame(copy, {}, full.inChild()));
-  auto menu = desk.waitForWindow(351, 275);
-  ASSERT_TRUE(menu) << "the menu window did not appear";
-  QThread::msleep(300);
   Played played;
-  ASSERT_NO_FATAL_FAILURE(playPictureOneToTheEnd(desk, *menu, copy, "f", played));
-
-  auto dialog = desk.waitForWindow(416, 97);
-  ASSERT_TRUE(dialog) << "no completion dialog after the last move";
-  QThread::msleep(300);
-  desk.type("Annabel");
-  QThread::msleep(200);
-  desk.shot("05f-name-typed");
+  std::optional<Window> dialog;
+  ASSERT_NO_FATAL_FAILURE(solveAndTypeName(desk, copy, "f", "Annabel", played, dialog));
   desk.click(*dialog, 312 + 44, 24 + 20);  // Close
 
   // The player is told, before the game goes back to the menu.
@@ -826,7 +834,7 @@ TEST(EndToEnd, APersonWhoseConfigFolderIsFullIsToldAndKeepsTheOldRecords) {
   desk.shot("06f-told");
   EXPECT_FALSE(desk.waitForWindow(351, 275, 500)) << "the menu came back before the player was told";
   desk.key("Return");
-  menu = desk.waitForWindow(351, 275);
+  const auto menu = desk.waitForWindow(351, 275);
   ASSERT_TRUE(menu) << "the message did not close, or the menu did not come back";
   desk.shot("07f-menu-after-message");
 
@@ -988,21 +996,12 @@ TEST(EndToEnd, UnderAWindowManagerTheCompletionDialogClosedFromTheDesktopStoresN
   Desktop desk(true);
   ASSERT_TRUE(desk.ok()) << desk.why();
   ASSERT_TRUE(desk.startGame(copy));
-  auto menu = desk.waitForWindow(351, 275);
-  ASSERT_TRUE(menu) << "the menu window did not appear";
-  QThread::msleep(300);
   Played played;
-  ASSERT_NO_FATAL_FAILURE(playPictureOneToTheEnd(desk, *menu, copy, "w", played));
-
-  auto dialog = desk.waitForWindow(416, 97);
-  ASSERT_TRUE(dialog) << "no completion dialog after the last move";
-  QThread::msleep(300);
-  desk.type("Annabel");
-  QThread::msleep(200);
-  desk.shot("05w-name-typed");
+  std::optional<Window> dialog;
+  ASSERT_NO_FATAL_FAILURE(solveAndTypeName(desk, copy, "w", "Annabel", played, dialog));
   desk.keyTo(*dialog, "alt+F4");
   EXPECT_TRUE(desk.windowGone(*dialog)) << "the completion dialog did not close";
-  menu = desk.waitForWindow(351, 275);
+  const auto menu = desk.waitForWindow(351, 275);
   ASSERT_TRUE(menu) << "the menu did not come back";
   EXPECT_TRUE(desk.windowGone(played.game)) << "the game window stayed";
   desk.shot("06w-menu-after-close");
