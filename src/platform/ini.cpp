@@ -707,9 +707,20 @@ int takeLock(const Target& t, std::chrono::milliseconds wait, const Fail& fail) 
   return -1;
 }
 
+// Whether every entry can be stored; `fail` names `where` for the first that cannot.
+bool storable(const std::vector<IniEntry>& entries, const std::string& where, const Fail& fail) {
+  for (const IniEntry& e : entries) {
+    if (!ini::validSectionName(e.section))
+      return fail(where, "the section name \"" + e.section + "\" cannot be stored");
+    if (!ini::validKeyName(e.key)) return fail(where, "the key name \"" + e.key + "\" cannot be stored");
+    if (!ini::validValue(e.value)) return fail(where, "a value cannot hold a line break");
+  }
+  return true;
+}
+
 // The writers' common path: folder, lock, decision, replacement. `decide` is called with
-// the lock held; it returns false (after `fail`) to write nothing.
-using Decide = std::function<bool(std::vector<IniEntry>& entries)>;
+// the lock held and gives the entries to store; none: nothing is written.
+using Decide = std::function<std::vector<IniEntry>()>;
 
 bool store(std::string_view path, const Decide& decide, const Fail& fail) {
   auto failErrno = [&](const std::string& where) { return fail(where, std::strerror(errno)); };
@@ -731,15 +742,9 @@ bool store(std::string_view path, const Decide& decide, const Fail& fail) {
     ~Release() { ::close(fd); }  // closing lets go of the lock
   } release{lockFd};
 
-  std::vector<IniEntry> entries;
-  if (!decide(entries)) return false;
+  const std::vector<IniEntry> entries = decide();
   if (entries.empty()) return true;
-  for (const IniEntry& e : entries) {
-    if (!ini::validSectionName(e.section))
-      return fail(t.file, "the section name \"" + e.section + "\" cannot be stored");
-    if (!ini::validKeyName(e.key)) return fail(t.file, "the key name \"" + e.key + "\" cannot be stored");
-    if (!ini::validValue(e.value)) return fail(t.file, "a value cannot hold a line break");
-  }
+  if (!storable(entries, t.file, fail)) return false;
 
   // The file is replaced where it stands; what it is decides whether it may be.
   std::string old;
@@ -827,30 +832,14 @@ Fail failInto(IniFailure* failure) {
 bool writeProfileStrings(const std::vector<IniEntry>& entries, std::string_view path, IniFailure* failure) {
   const Fail fail = failInto(failure);
   // What cannot be stored is refused before anything is touched.
-  const std::string target = path.empty() ? std::string() : mapPath(path);
-  for (const IniEntry& e : entries) {
-    if (!ini::validSectionName(e.section))
-      return fail(target, "the section name \"" + e.section + "\" cannot be stored");
-    if (!ini::validKeyName(e.key)) return fail(target, "the key name \"" + e.key + "\" cannot be stored");
-    if (!ini::validValue(e.value)) return fail(target, "a value cannot hold a line break");
-  }
+  if (!storable(entries, path.empty() ? std::string() : mapPath(path), fail)) return false;
   return store(
-      path,
-      [&](std::vector<IniEntry>& out) {
-        out = entries;
-        return true;
-      },
-      fail);
+      path, [&] { return entries; }, fail);
 }
 
 bool updateProfileStrings(std::string_view path, const IniDecision& decide, IniFailure* failure) {
   return store(
-      path,
-      [&](std::vector<IniEntry>& out) {
-        out = decide(IniSnapshot(path));
-        return true;
-      },
-      failInto(failure));
+      path, [&] { return decide(IniSnapshot(path)); }, failInto(failure));
 }
 
 std::optional<IniLock> IniLock::take(std::string_view path, std::chrono::milliseconds wait, IniFailure* failure) {
