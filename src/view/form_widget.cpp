@@ -23,6 +23,7 @@
 #include "forms/text.h"
 #include "platform/data_file.h"
 #include "platform/paths.h"
+#include "platform/pictures.h"
 #include "view/qt_color.h"
 #include "view/qt_host.h"
 
@@ -139,9 +140,6 @@ class OneLineValidator : public QValidator {
   int max_;
 };
 
-// An image of the page larger than this is refused, as a picture of the game would be.
-constexpr long long kMostPagePixels = 16LL * 1024 * 1024;
-
 // The native path of a local file URL, byte for byte (a folder name need not be UTF-8).
 std::optional<std::string> nativePathOf(const QUrl& url) {
   if (!url.isLocalFile()) return std::nullopt;
@@ -154,7 +152,7 @@ QUrl urlOf(const std::string& nativePath) {
 
 // The HTML view reads the page and what it refers to (pictures, style sheets, other pages)
 // itself, as data files: only local regular files, without waiting on them, each within
-// the page's bound; a picture no larger than the game's own may be.
+// the page's bound; a picture only within the bounds of the game's own pictures.
 class PageBrowser : public QTextBrowser {
  public:
   using QTextBrowser::QTextBrowser;
@@ -179,7 +177,7 @@ class PageBrowser : public QTextBrowser {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (!size.isValid() || (long long)size.width() * size.height() > kMostPagePixels) return {};
+    if (!size.isValid() || platform::PictureTooLarge(size.width(), size.height())) return {};
     QImage image = reader.read();
     return image.isNull() ? QVariant() : QVariant(image);
   }
