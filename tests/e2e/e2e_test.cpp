@@ -565,6 +565,19 @@ void solveAndTypeName(Desktop& desk, const QString& programDir, const QString& t
   desk.shot("05" + tag + "-name-typed");
 }
 
+// From the menu: Exit, the records and about window (photographed as `shot` when named),
+// and its Close, which ends the program well.
+void leaveThroughExit(Desktop& desk, const Window& menu, const QString& shot = {}) {
+  desk.click(menu, 48 + 16, 172 + 16);  // Exit
+  auto records = desk.waitForWindow(360, 293);
+  ASSERT_TRUE(records) << "Exit did not show the records and about window";
+  if (!shot.isEmpty()) desk.shot(shot);
+  desk.click(*records, 188, 268);
+  ASSERT_TRUE(desk.game().waitForFinished(10000)) << "Close did not end the program";
+  EXPECT_EQ(desk.game().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(desk.game().exitCode(), 0);
+}
+
 TEST(EndToEnd, APersonPlaysAGameAndLeaves) {
   Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.why();
@@ -637,14 +650,7 @@ TEST(EndToEnd, APersonPlaysAGameAndLeaves) {
   desk.shot("06-menu-again");
 
   // Exit shows the records and about window; its Close ends the program.
-  desk.click(*menu, 48 + 16, 172 + 16);
-  auto records = desk.waitForWindow(360, 293);
-  ASSERT_TRUE(records) << "Exit did not show the records and about window";
-  desk.shot("07-records");
-  desk.click(*records, 188, 268);
-  ASSERT_TRUE(desk.game().waitForFinished(10000)) << "Close did not end the program";
-  EXPECT_EQ(desk.game().exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(desk.game().exitCode(), 0);
+  ASSERT_NO_FATAL_FAILURE(leaveThroughExit(desk, *menu, "07-records"));
 }
 
 TEST(EndToEnd, APersonSolvesAGameAndStoresARecord) {
@@ -799,12 +805,7 @@ TEST(EndToEnd, FromAnOddlyNamedFolderWithFaultyDataTheGameStartsShowsHelpAndLeav
   desk.click(*help, 200 + 44, 288 + 20);  // Close
   ASSERT_TRUE(desk.windowGone(*help)) << "Close did not close the help window";
 
-  desk.click(*menu, 48 + 16, 172 + 16);
-  auto records = desk.waitForWindow(360, 293);
-  ASSERT_TRUE(records) << "Exit did not show the records and about window";
-  desk.click(*records, 188, 268);
-  ASSERT_TRUE(desk.game().waitForFinished(10000)) << "Close did not end the program";
-  EXPECT_EQ(desk.game().exitCode(), 0);
+  ASSERT_NO_FATAL_FAILURE(leaveThroughExit(desk, *menu));
 }
 
 TEST(EndToEnd, APersonWhoseConfigFolderIsFullIsToldAndKeepsTheOldRecords) {
@@ -847,13 +848,7 @@ TEST(EndToEnd, APersonWhoseConfigFolderIsFullIsToldAndKeepsTheOldRecords) {
   EXPECT_EQ(left, (QStringList{".Pelset.dll.lock", "Pelset.dll"}));
   std::printf("told: %s (%d clicks)\n", full.reason(), played.clicks);
 
-  desk.click(*menu, 48 + 16, 172 + 16);  // Exit
-  auto records = desk.waitForWindow(360, 293);
-  ASSERT_TRUE(records) << "Exit did not show the records and about window";
-  desk.shot("08f-records-kept");
-  desk.click(*records, 188, 268);
-  ASSERT_TRUE(desk.game().waitForFinished(10000)) << "Close did not end the program";
-  EXPECT_EQ(desk.game().exitCode(), 0);
+  ASSERT_NO_FATAL_FAILURE(leaveThroughExit(desk, *menu, "08f-records-kept"));
 }
 
 namespace {
@@ -1010,12 +1005,7 @@ TEST(EndToEnd, UnderAWindowManagerTheCompletionDialogClosedFromTheDesktopStoresN
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), old);
 
-  desk.click(*menu, 48 + 16, 172 + 16);  // Exit
-  auto records = desk.waitForWindow(360, 293);
-  ASSERT_TRUE(records) << "Exit did not show the records and about window";
-  desk.click(*records, 188, 268);
-  ASSERT_TRUE(desk.game().waitForFinished(10000)) << "Close did not end the program";
-  EXPECT_EQ(desk.game().exitCode(), 0);
+  ASSERT_NO_FATAL_FAILURE(leaveThroughExit(desk, *menu));
 }
 
 // The browser gets the environment the player started the game with, not the one the game
